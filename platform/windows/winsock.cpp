@@ -271,7 +271,7 @@ int connect(SOCKET s, const struct sockaddr *name, int namelen)
 	return 0;
 }
 
-int send(SOCKET s, const char *buf, int len, int flags)
+int WinSockSend(SOCKET s, const char *buf, int len, int flags)
 {
 	int fd = Descriptor(s);
 	if (fd < 0)
@@ -289,7 +289,7 @@ int send(SOCKET s, const char *buf, int len, int flags)
 	}
 }
 
-int recv(SOCKET s, char *buf, int len, int flags)
+int WinSockRecv(SOCKET s, char *buf, int len, int flags)
 {
 	int fd = Descriptor(s);
 	if (fd < 0)
@@ -428,4 +428,32 @@ int getsockopt(SOCKET s, int level, int optname, char *optval, int *optlen)
 		return FailErrno();
 	*optlen = static_cast<int>(nLength);
 	return 0;
+}
+
+int ioctlsocket(SOCKET s, long cmd, unsigned long *argp)
+{
+	int fd = Descriptor(s);
+	if (fd < 0)
+		return Fail(WSAENOTSOCK);
+	if (argp == NULL)
+		return Fail(WSAEFAULT);
+	if (cmd == static_cast<long>(FIONBIO))
+	{
+		int nFlags = fcntl(fd, F_GETFL);
+		if (nFlags < 0)
+			return FailErrno();
+		nFlags = *argp != 0 ? (nFlags | O_NONBLOCK) : (nFlags & ~O_NONBLOCK);
+		if (fcntl(fd, F_SETFL, nFlags) != 0)
+			return FailErrno();
+		return 0;
+	}
+	if (cmd == static_cast<long>(FIONREAD))
+	{
+		int nWaiting = 0;
+		if (ioctl(fd, FIONREAD, &nWaiting) != 0)
+			return FailErrno();
+		*argp = static_cast<unsigned long>(nWaiting);
+		return 0;
+	}
+	return Fail(WSAEINVAL);
 }

@@ -22,7 +22,8 @@
  *   first argument, waits with poll (so handles above 1023 work), leaves in
  *   each set only the handles that are ready and returns their number, 0 when
  *   the time ran out. A wait interrupted by a signal goes on for the time
- *   that is left, as WinSock never sees signals. All sets empty: WSAEINVAL.
+ *   that is left, as WinSock never sees signals. All sets empty: WSAEINVAL
+ *   (a call with three null sets reaches POSIX select, which only sleeps).
  * - send never raises SIGPIPE: a send to a peer that has gone fails with
  *   WSAECONNRESET. send and recv are not interrupted by signals.
  * - accept interrupted by a signal fails with WSAEINTR (10004), WinSock's
@@ -31,6 +32,7 @@
  *   whose old connections sit in TIME_WAIT can be bound again at once (a host
  *   server binds one listener per transfer); a second live listener on the
  *   same port is still refused with WSAEADDRINUSE.
+ * - ioctlsocket knows FIONBIO and FIONREAD; other commands: WSAEINVAL.
  * - Descriptors are close-on-exec.
  * - WSAStartup only fills its record: the stand-in needs no start-up, so
  *   calls made before it work as well.
@@ -39,16 +41,21 @@
  * socket() has WinSock's exact parameter list, socket(...) is a
  * function-like macro for the stand-in's call; fd_set names the stand-in's
  * set type; the other calls are overloads chosen by their SOCKET and int
- * arguments.
+ * arguments (send and recv take any integer length, as a sizeof).
  */
 #ifndef PLATFORM_WINDOWS_WINSOCK_H
 #define PLATFORM_WINDOWS_WINSOCK_H
 
 #include "windows.h"
 
+#include <limits.h>
+
+#include <type_traits>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -175,8 +182,31 @@ int bind(SOCKET s, const struct sockaddr *name, int namelen);
 int listen(SOCKET s, int backlog);
 SOCKET accept(SOCKET s, struct sockaddr *addr, int *addrlen);
 int connect(SOCKET s, const struct sockaddr *name, int namelen);
-int send(SOCKET s, const char *buf, int len, int flags);
-int recv(SOCKET s, char *buf, int len, int flags);
+int WinSockSend(SOCKET s, const char *buf, int len, int flags);
+int WinSockRecv(SOCKET s, char *buf, int len, int flags);
+
+/* A length that does not fit WinSock's int becomes -1 (WSAEFAULT). */
+template <class TLength>
+inline int WinSockLength(TLength len)
+{
+	if (len < 0 || static_cast<unsigned long long>(len) > static_cast<unsigned long long>(INT_MAX))
+		return -1;
+	return static_cast<int>(len);
+}
+
+/* Templates on the length, so that a sizeof or size_t length picks these
+   rather than the POSIX calls. */
+template <class TLength, typename std::enable_if<std::is_integral<TLength>::value, int>::type = 0>
+inline int send(SOCKET s, const char *buf, TLength len, int flags)
+{
+	return WinSockSend(s, buf, WinSockLength(len), flags);
+}
+
+template <class TLength, typename std::enable_if<std::is_integral<TLength>::value, int>::type = 0>
+inline int recv(SOCKET s, char *buf, TLength len, int flags)
+{
+	return WinSockRecv(s, buf, WinSockLength(len), flags);
+}
 int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds,
 		   const struct timeval *timeout);
 int closesocket(SOCKET s);
@@ -184,5 +214,7 @@ int getsockname(SOCKET s, struct sockaddr *name, int *namelen);
 int getpeername(SOCKET s, struct sockaddr *name, int *namelen);
 int setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen);
 int getsockopt(SOCKET s, int level, int optname, char *optval, int *optlen);
+/* FIONBIO (non-blocking mode on or off) and FIONREAD (bytes waiting). */
+int ioctlsocket(SOCKET s, long cmd, unsigned long *argp);
 
 #endif
