@@ -6,7 +6,8 @@
  * listening socket on the port (any interface), waits for one client and
  * serves that one connection. Transfers move the caller's bytes in place, in
  * chunks of at most CNSTclassTCPIPChannelCHUNKSIZE bytes, each socket call
- * waiting at most CNSTclassTCPIPChannelTIMEOUT seconds for readiness.
+ * waiting at most CNSTclassTCPIPChannelTIMEOUT seconds for readiness. Nagle's
+ * algorithm is off on the connection, so small records leave at once.
  *
  * Nothing is thrown out of the channel: a socket failure sets bChannelError
  * (never cleared) and makes the transfer return ecAPIFunctionFailed. A failed

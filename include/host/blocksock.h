@@ -7,6 +7,13 @@
  * it with Delete()) that carries the operation's name and the WinSock error.
  * Send and Receive wait at most the given number of seconds for the socket to
  * become ready. IPv4 only. WinSock must be started (AfxSocketInit) first.
+ *
+ * A socket connected by Connect or Accept is switched to non-blocking mode:
+ * Send and Receive first try their one call and wait for readiness only when
+ * it would block, then make the call again. So no single send or receive
+ * waits longer than the limit, not even a send to a peer that has stopped
+ * reading, and a socket that is ready costs one call. Connect itself blocks
+ * as long as WinSock lets it, Accept without limit.
  */
 #ifndef BLOCKSOCK_H
 #define BLOCKSOCK_H

@@ -20,16 +20,6 @@ void DisableNagle(const CBlockingSocket *ptrSocket)
 			   reinterpret_cast<const char *>(&bNoDelay), sizeof(bNoDelay));
 }
 
-// Once the connection stands its socket no longer blocks in a send or
-// receive: each call waits only in the socket's readiness wait (2 seconds),
-// and a send moves what fits, so a peer that stops reading fails the transfer
-// instead of holding it without limit. A failure leaves the blocking mode.
-void BoundWaits(const CBlockingSocket *ptrSocket)
-{
-	unsigned long ulNonBlocking = 1;
-	ioctlsocket(ptrSocket->hSocket, FIONBIO, &ulNonBlocking);
-}
-
 sockaddr_in *NewAddress(apiDWORD dwAddress, apiWORD wPortInNetworkOrder)
 {
 	sockaddr_in *ptrAddress = new sockaddr_in;
@@ -74,7 +64,6 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 			ptrClientSocket->Create(SOCK_STREAM);
 			DisableNagle(ptrClientSocket);
 			ptrClientSocket->Connect(ptrClientAddress);
-			BoundWaits(ptrClientSocket);
 		}
 		else if (ecChannelType == ecTCPIPChannelTypeServer)
 		{
@@ -87,10 +76,7 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 			ptrListenSocket->Listen();
 			// An interrupted accept leaves no connection: that is a failure too.
 			if (ptrListenSocket->Accept(*ptrConnectionSocket, ptrPeerAddress))
-			{
 				DisableNagle(ptrConnectionSocket);
-				BoundWaits(ptrConnectionSocket);
-			}
 			else
 				bChannelError = 1;
 		}

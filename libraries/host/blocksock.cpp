@@ -67,6 +67,17 @@ void WaitReady(SOCKET hSocket, BOOL bWrite, int nSecs, const char *pchTimeout,
 	if (nResult == SOCKET_ERROR)
 		ThrowSocketError(pchOperation);
 }
+
+// A connected socket does not block in send or recv: each call moves what it
+// can at once, and only a call that would block waits for readiness, at most
+// the given seconds. A peer that stops reading thus ends a send in its
+// time-out instead of holding it without limit, and a ready socket costs one
+// call, not a wait and a call.
+BOOL MakeNonBlocking(SOCKET hSocket)
+{
+	unsigned long ulNonBlocking = 1;
+	return ioctlsocket(hSocket, FIONBIO, &ulNonBlocking) != SOCKET_ERROR;
+}
 } // namespace
 
 void CBlockingSocket::Create(int nType)
@@ -99,6 +110,8 @@ BOOL CBlockingSocket::Accept(CBlockingSocket &sConnect, sockaddr_in *psa)
 			throw new CBlockingSocketException("Accept", nError);
 		return FALSE;
 	}
+	if (!MakeNonBlocking(sConnect.hSocket))
+		ThrowSocketError("Accept");
 	return TRUE;
 }
 
@@ -113,7 +126,8 @@ void CBlockingSocket::Close()
 
 void CBlockingSocket::Connect(const sockaddr_in *psa)
 {
-	if (connect(hSocket, reinterpret_cast<const sockaddr *>(psa), sizeof(sockaddr_in)) == SOCKET_ERROR)
+	if (connect(hSocket, reinterpret_cast<const sockaddr *>(psa), sizeof(sockaddr_in)) == SOCKET_ERROR ||
+		!MakeNonBlocking(hSocket))
 		ThrowSocketError("Connect");
 }
 
@@ -129,8 +143,15 @@ int CBlockingSocket::SendAll(const char *pch, int nSize, int nSecs)
 
 int CBlockingSocket::Send(const char *pch, int nSize, int nSecs)
 {
-	WaitReady(hSocket, TRUE, nSecs, "Send timeout", "Send");
+	int nLastError = WSAGetLastError();
 	int nBytesSent = send(hSocket, pch, nSize, 0);
+	if (nBytesSent == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
+	{
+		// Not a failure: a time-out reports the error that was there before.
+		WSASetLastError(nLastError);
+		WaitReady(hSocket, TRUE, nSecs, "Send timeout", "Send");
+		nBytesSent = send(hSocket, pch, nSize, 0);
+	}
 	if (nBytesSent == SOCKET_ERROR)
 		ThrowSocketError("Send");
 	return nBytesSent;
@@ -138,8 +159,14 @@ int CBlockingSocket::Send(const char *pch, int nSize, int nSecs)
 
 int CBlockingSocket::Receive(char *pch, int nSize, int nSecs)
 {
-	WaitReady(hSocket, FALSE, nSecs, "Receive timeout", "Receive");
+	int nLastError = WSAGetLastError();
 	int nBytesReceived = recv(hSocket, pch, nSize, 0);
+	if (nBytesReceived == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
+	{
+		WSASetLastError(nLastError);
+		WaitReady(hSocket, FALSE, nSecs, "Receive timeout", "Receive");
+		nBytesReceived = recv(hSocket, pch, nSize, 0);
+	}
 	if (nBytesReceived == SOCKET_ERROR)
 		ThrowSocketError("Receive");
 	return nBytesReceived;

@@ -439,11 +439,8 @@ int ioctlsocket(SOCKET s, long cmd, unsigned long *argp)
 		return Fail(WSAEFAULT);
 	if (cmd == static_cast<long>(FIONBIO))
 	{
-		int nFlags = fcntl(fd, F_GETFL);
-		if (nFlags < 0)
-			return FailErrno();
-		nFlags = *argp != 0 ? (nFlags | O_NONBLOCK) : (nFlags & ~O_NONBLOCK);
-		if (fcntl(fd, F_SETFL, nFlags) != 0)
+		int nOn = *argp != 0 ? 1 : 0;
+		if (ioctl(fd, FIONBIO, &nOn) != 0)
 			return FailErrno();
 		return 0;
 	}

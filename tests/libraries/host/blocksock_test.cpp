@@ -340,18 +340,37 @@ TEST(BlockingSocketTransfer, InterruptedWaitStillTimesOut)
 	EXPECT_EQ(c.sOperation, "Receive timeout");
 }
 
-TEST(BlockingSocketTransfer, FullPeerEndsInSendTimeout)
+// The peer never reads: once the buffers are full the send ends in its
+// time-out instead of blocking for ever, and what went out is counted.
+TEST(BlockingSocketTransfer, PeerThatStopsReadingEndsInSendTimeout)
 {
 	ConnectedPair pair;
-	unsigned long ulNonBlocking = 1;
-	ASSERT_EQ(ioctlsocket(pair.client.hSocket, FIONBIO, &ulNonBlocking), 0);
-	std::vector<unsigned char> data = Pattern(65536);
-	Caught c;
-	for (int i = 0; i < 100000 && !c.bThrown; ++i)
-		c = CatchSocketError([&] {
-			pair.client.Send(reinterpret_cast<const char *>(data.data()), 65536, 0);
-		});
+	std::vector<unsigned char> data(64u << 20, 0x5A);
+	WSASetLastError(0);
+	Caught c = CatchSocketError([&] {
+		pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
+							static_cast<int>(data.size()), 0);
+	});
 	EXPECT_EQ(c.sOperation, "Send timeout");
+	EXPECT_EQ(c.sMessage, "Send timeout error");
+
+	int nSent = 0;
+	c = CatchSocketError([&] { nSent = pair.client.Send("x", 1, 0); });
+	EXPECT_EQ(c.sOperation, "Send timeout");
+	EXPECT_EQ(nSent, 0);
+}
+
+TEST(BlockingSocketTransfer, ConnectedEndsMoveWhatIsThereAtOnce)
+{
+	ConnectedPair pair;
+	ASSERT_TRUE(SendAll(pair.served.hSocket, "abc", 3));
+	char buf[64];
+	int nTotal = 0;
+	while (nTotal < 3)
+		nTotal += pair.client.Receive(buf + nTotal, sizeof(buf) - nTotal, 2);
+	EXPECT_EQ(nTotal, 3);
+	EXPECT_EQ(memcmp(buf, "abc", 3), 0);
+	EXPECT_EQ(pair.served.Send("de", 2, 2), 2);
 }
 
 TEST(BlockingSocketTransfer, SendToAPeerThatHasGoneThrowsSend)
