@@ -13,7 +13,8 @@
  * it would block, then make the call again. So no single send or receive
  * waits longer than the limit, not even a send to a peer that has stopped
  * reading, and a socket that is ready costs one call. Connect itself blocks
- * as long as WinSock lets it, Accept without limit.
+ * as long as WinSock lets it, Accept without limit. A call of no bytes waits
+ * for readiness first, as it cannot tell it by itself.
  */
 #ifndef BLOCKSOCK_H
 #define BLOCKSOCK_H

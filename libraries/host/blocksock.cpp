@@ -143,6 +143,9 @@ int CBlockingSocket::SendAll(const char *pch, int nSize, int nSecs)
 
 int CBlockingSocket::Send(const char *pch, int nSize, int nSecs)
 {
+	// A call of no bytes cannot tell readiness: it waits first.
+	if (nSize == 0)
+		WaitReady(hSocket, TRUE, nSecs, "Send timeout", "Send");
 	int nLastError = WSAGetLastError();
 	int nBytesSent = send(hSocket, pch, nSize, 0);
 	if (nBytesSent == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
@@ -159,6 +162,8 @@ int CBlockingSocket::Send(const char *pch, int nSize, int nSecs)
 
 int CBlockingSocket::Receive(char *pch, int nSize, int nSecs)
 {
+	if (nSize == 0)
+		WaitReady(hSocket, FALSE, nSecs, "Receive timeout", "Receive");
 	int nLastError = WSAGetLastError();
 	int nBytesReceived = recv(hSocket, pch, nSize, 0);
 	if (nBytesReceived == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)

@@ -302,6 +302,22 @@ TEST(BlockingSocketTransfer, SendAllOfNothingReturnsZero)
 	EXPECT_EQ(pair.client.SendAll("", 0, 2), 0);
 }
 
+// A receive of no bytes waits for the socket to read as ready, like any other.
+TEST(BlockingSocketTransfer, ReceiveOfNothingWaitsForReadiness)
+{
+	ConnectedPair pair;
+	char buf[1];
+	Caught c = CatchSocketError([&] { pair.client.Receive(buf, 0, 0); });
+	EXPECT_EQ(c.sOperation, "Receive timeout");
+	ASSERT_TRUE(SendAll(pair.served.hSocket, "q", 1));
+	int nReceived = -1;
+	c = CatchSocketError([&] { nReceived = pair.client.Receive(buf, 0, 2); });
+	EXPECT_FALSE(c.bThrown);
+	EXPECT_EQ(nReceived, 0);
+	EXPECT_EQ(pair.client.Receive(buf, 1, 2), 1);
+	EXPECT_EQ(buf[0], 'q');
+}
+
 TEST(BlockingSocketTransfer, ReceiveAfterThePeerClosedReturnsZero)
 {
 	ConnectedPair pair;
