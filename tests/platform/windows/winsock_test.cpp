@@ -8,6 +8,7 @@
 #include <platform/windows/loopback.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,6 +47,20 @@ TEST(WinSockErrors, ConnectWhereNothingListensIsRefused)
 	EXPECT_EQ(connect(s, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)), SOCKET_ERROR);
 	EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
 	EXPECT_EQ(WSAECONNREFUSED, 10061);
+}
+
+// The error is taken at the failure: what the caller does before reading it
+// (an allocation, a failing file call) does not change it.
+TEST(WinSockErrors, ErrorIsTakenAtTheFailure)
+{
+	ReservedPort port;
+	SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+	Closer c{s};
+	sockaddr_in sa = Address(port.wPort);
+	ASSERT_EQ(connect(s, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)), SOCKET_ERROR);
+	EXPECT_EQ(open("/nonexistent/file", O_RDONLY), -1);
+	std::unique_ptr<std::vector<char>> ptrBlock(new std::vector<char>(1 << 20));
+	EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
 }
 
 TEST(WinSockErrors, LastErrorIsPerThreadAndKeptBySuccessfulCalls)
