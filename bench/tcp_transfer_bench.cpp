@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -319,9 +320,13 @@ private:
 };
 
 // Floor and channel transfers alternate, so that both meet the same machine
-// load; each benchmark reports the time of its own side only. One iteration
-// is a batch of transfers whose median it reports, so that a rare scheduling
-// delay of a busy machine does not decide the figure.
+// load. One iteration is a batch of transfers of each side, and its figure is
+// the median of the batch, so that a rare scheduling delay of a busy machine
+// does not decide it. The floor benchmark reports the floor's pace. The load of
+// a shared machine also drifts between the two benchmarks of a figure, so the
+// channel benchmark reports, per batch, its own median over the floor's median
+// of the same batch, times the floor's pace measured by the floor benchmark:
+// the printed ratio is then the ratio of paces under equal load.
 const int kBatch = 15;
 
 double Median(std::vector<double> &times)
@@ -330,12 +335,21 @@ double Median(std::vector<double> &times)
 	return times[times.size() / 2];
 }
 
+// Floor pace (seconds per transfer) by vector size, from the floor benchmark.
+std::map<apiDWORD, double> &FloorPace()
+{
+	static std::map<apiDWORD, double> pace;
+	return pace;
+}
+
 void Exchange(benchmark::State &state, bool bMeasureChannel)
 {
 	const apiDWORD dwBytes = static_cast<apiDWORD>(state.range(0));
 	Side floor(PosixServeOne, PosixClientOne, dwBytes);
 	Side channel(ChannelServeOne, ChannelClientOne, dwBytes);
 	std::vector<double> floorTimes(kBatch), channelTimes(kBatch);
+	auto reference = FloorPace().find(dwBytes);
+	double dFloorSum = 0;
 	for (auto _ : state)
 	{
 		for (int i = 0; i < kBatch; ++i)
@@ -351,9 +365,17 @@ void Exchange(benchmark::State &state, bool bMeasureChannel)
 				floorTimes[i] = floor.Transfer();
 			}
 		}
-		// Time of kBatch transfers at the median pace.
-		state.SetIterationTime(kBatch * (bMeasureChannel ? Median(channelTimes) : Median(floorTimes)));
+		double dFloor = Median(floorTimes);
+		double dChannel = Median(channelTimes);
+		dFloorSum += dFloor;
+		double dPace = dFloor;
+		if (bMeasureChannel)
+			dPace = dChannel / dFloor * (reference != FloorPace().end() ? reference->second : dFloor);
+		state.SetIterationTime(kBatch * dPace); // kBatch transfers at that pace
 	}
+	if (!bMeasureChannel && state.iterations() > 0)
+		FloorPace()[dwBytes] = dFloorSum / static_cast<double>(state.iterations());
+
 	const Side &measured = bMeasureChannel ? channel : floor;
 	state.SetItemsProcessed(state.iterations() * kBatch);
 	state.counters["refused"] = benchmark::Counter(
