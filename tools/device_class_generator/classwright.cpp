@@ -10,10 +10,12 @@
  * class<dev>usersim.cpp holds the user's work and is never written: the fresh
  * text then goes to class<dev>usersim.cpp.newrev.
  *
- * A run either writes every file or none: the list is read and all text is
- * built first, each file is written beside its target and renamed over it
- * only when all of them were written. Exit status 0 after a successful run;
- * after any failure 1, with one line on standard error.
+ * A run either writes every file or none: the list is read and checked
+ * first, each file is written to a temporary beside its target, and the
+ * temporaries are put in place only when all of them were written (the fresh
+ * user-simulation file by a link that fails where a file has appeared).
+ * Exit status 0 after a successful run; after any failure 1, with one line
+ * on standard error.
  */
 #include "devicetemplates.h"
 #include "registerlist.h"
@@ -79,139 +81,173 @@ bool ReadWholeFile(const std::string &szPath, std::string &szText, std::string &
 	return bOk;
 }
 
-/* Writes `szText` to a file created exclusively at `szPath`. */
-bool WriteNewFile(const std::string &szPath, const std::string &szText, std::string &szError)
-{
-	std::FILE *fp = std::fopen(szPath.c_str(), "wbx");
-	if (!fp)
-	{
-		szError = std::strerror(errno);
-		return false;
-	}
-	bool bOk = std::fwrite(szText.data(), 1, szText.size(), fp) == szText.size();
-	if (!bOk)
-		szError = std::strerror(errno);
-	if (std::fclose(fp) != 0 && bOk)
-	{
-		szError = std::strerror(errno);
-		bOk = false;
-	}
-	if (!bOk)
-		std::remove(szPath.c_str());
-	return bOk;
-}
-
 bool Exists(const std::string &szPath)
 {
 	std::error_code ec;
 	/* A dangling link counts: it must not be written through either. */
-	return fs::symlink_status(szPath, ec).type() != fs::file_type::not_found &&
-		   !(ec && ec != std::errc::no_such_file_or_directory);
+	fs::file_status st = fs::symlink_status(szPath, ec);
+	return st.type() != fs::file_type::not_found || (ec && ec != std::errc::no_such_file_or_directory);
 }
 
+/* Copies `szFrom` into a file created exclusively at `szTo`. */
+bool CopyToNewFile(const std::string &szFrom, const std::string &szTo)
+{
+	std::string szText, szError;
+	if (!ReadWholeFile(szFrom, szText, szError))
+		return false;
+	std::FILE *fp = std::fopen(szTo.c_str(), "wbx");
+	if (!fp)
+		return false;
+	bool bOk = std::fwrite(szText.data(), 1, szText.size(), fp) == szText.size();
+	if (std::fclose(fp) != 0)
+		bOk = false;
+	if (!bOk)
+		std::remove(szTo.c_str());
+	return bOk;
+}
+
+/* One generated file: written to a temporary beside its target first. */
 struct structOutput
 {
 	std::string szPath;
-	const std::string *ptrText;
-	bool bExclusive; /* created only where nothing exists */
+	bool bExclusive; /* published only where nothing exists yet */
 	std::string szTemporary;
+	std::FILE *fp = nullptr;
 };
 
-/* Writes every output or none of them. */
-bool WriteAll(std::vector<structOutput> &outputs, const std::string &szDir, const std::string &szStem,
-			  std::string &szError)
+class OutputSet
 {
-	/* A target that exists must be writable, as it would be for an in-place write. */
-	for (const structOutput &out : outputs)
+public:
+	OutputSet(std::vector<structOutput> outputs, std::string szDir, std::string szStem)
+		: outputs(std::move(outputs)), szDir(std::move(szDir)), szStem(std::move(szStem))
 	{
-		if (out.bExclusive || !Exists(out.szPath))
-			continue;
-		std::error_code ec;
-		if (!fs::is_regular_file(out.szPath, ec))
-		{
-			szError = "cannot write " + Quoted(out.szPath) + ": not a regular file";
-			return false;
-		}
-		std::FILE *fp = std::fopen(out.szPath.c_str(), "r+b");
-		if (!fp)
-		{
-			szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
-			return false;
-		}
-		std::fclose(fp);
 	}
+	~OutputSet() { Discard(); }
 
-	auto removeTemporaries = [&outputs]() {
+	std::FILE *Stream(std::size_t i) { return outputs[i].fp; }
+
+	/* Every target that exists must be a writable file; then one temporary per output. */
+	bool Open(std::string &szError)
+	{
+		for (const structOutput &out : outputs)
+		{
+			if (out.bExclusive || !Exists(out.szPath))
+				continue;
+			std::error_code ec;
+			if (!fs::is_regular_file(out.szPath, ec))
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": not a regular file";
+				return false;
+			}
+			std::FILE *fp = std::fopen(out.szPath.c_str(), "r+b");
+			if (!fp)
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				return false;
+			}
+			std::fclose(fp);
+		}
+		unsigned long ulSeed = static_cast<unsigned long>(
+			std::chrono::steady_clock::now().time_since_epoch().count());
 		for (structOutput &out : outputs)
+		{
+			for (int nTry = 0; nTry < 100 && !out.fp; ++nTry)
+			{
+				ulSeed = ulSeed * 6364136223846793005ul + 1442695040888963407ul;
+				char szSuffix[32];
+				std::snprintf(szSuffix, sizeof szSuffix, ".%08lx.tmp", (ulSeed >> 24) & 0xFFFFFFFFul);
+				std::string szTemporary = szDir + "." + szStem + szSuffix;
+				out.fp = std::fopen(szTemporary.c_str(), "wbx");
+				if (out.fp)
+					out.szTemporary = szTemporary;
+				else if (errno != EEXIST)
+					break;
+			}
+			if (!out.fp)
+			{
+				szError = "cannot write in " + Quoted(szDir) + ": " + std::strerror(errno);
+				Discard();
+				return false;
+			}
+		}
+		return true;
+	}
+
+	/* Closes the temporaries and puts them in place, or leaves everything as it was. */
+	bool Commit(std::string &szError)
+	{
+		for (structOutput &out : outputs)
+		{
+			bool bOk = !std::ferror(out.fp);
+			if (std::fclose(out.fp) != 0)
+				bOk = false;
+			out.fp = nullptr;
+			if (!bOk)
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				Discard();
+				return false;
+			}
+		}
+		/* The fresh user-simulation file first: a link fails where any file has appeared. */
+		std::vector<std::string> published;
+		for (structOutput &out : outputs)
+		{
+			if (!out.bExclusive)
+				continue;
+			std::error_code ec;
+			fs::create_hard_link(out.szTemporary, out.szPath, ec);
+			if (ec && ec != std::errc::file_exists && CopyToNewFile(out.szTemporary, out.szPath))
+				ec.clear(); /* a file system without hard links: an exclusive copy */
+			if (ec)
+			{
+				szError = "cannot create " + Quoted(out.szPath) + ": " + ec.message();
+				Unpublish(published);
+				Discard();
+				return false;
+			}
+			published.push_back(out.szPath);
+		}
+		for (structOutput &out : outputs)
+		{
+			if (out.bExclusive)
+				continue;
+			if (std::rename(out.szTemporary.c_str(), out.szPath.c_str()) != 0)
+			{
+				szError = "cannot replace " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				Unpublish(published);
+				Discard();
+				return false;
+			}
+			out.szTemporary.clear();
+		}
+		Discard();
+		return true;
+	}
+
+private:
+	/* Removes every temporary still there. */
+	void Discard()
+	{
+		for (structOutput &out : outputs)
+		{
+			if (out.fp)
+				std::fclose(out.fp);
+			out.fp = nullptr;
 			if (!out.szTemporary.empty())
-			{
 				std::remove(out.szTemporary.c_str());
-				out.szTemporary.clear();
-			}
-	};
-
-	unsigned long ulSeed = static_cast<unsigned long>(
-		std::chrono::steady_clock::now().time_since_epoch().count());
-	for (structOutput &out : outputs)
-	{
-		if (out.bExclusive)
-			continue;
-		bool bWritten = false;
-		for (int nTry = 0; nTry < 100 && !bWritten; ++nTry)
-		{
-			ulSeed = ulSeed * 6364136223846793005ul + 1442695040888963407ul;
-			char szSuffix[32];
-			std::snprintf(szSuffix, sizeof szSuffix, ".%08lx.tmp", (ulSeed >> 24) & 0xFFFFFFFFul);
-			std::string szTemporary = szDir + "." + szStem + szSuffix;
-			if (WriteNewFile(szTemporary, *out.ptrText, szError))
-			{
-				out.szTemporary = szTemporary;
-				bWritten = true;
-			}
-			else if (errno != EEXIST)
-				break;
-		}
-		if (!bWritten)
-		{
-			szError = "cannot write in " + Quoted(szDir) + ": " + szError;
-			removeTemporaries();
-			return false;
+			out.szTemporary.clear();
 		}
 	}
-
-	/* The fresh user-simulation file, where none exists yet. */
-	std::vector<std::string> created;
-	for (structOutput &out : outputs)
+	static void Unpublish(const std::vector<std::string> &published)
 	{
-		if (!out.bExclusive)
-			continue;
-		if (!WriteNewFile(out.szPath, *out.ptrText, szError))
-		{
-			szError = "cannot create " + Quoted(out.szPath) + ": " + szError;
-			for (const std::string &s : created)
-				std::remove(s.c_str());
-			removeTemporaries();
-			return false;
-		}
-		created.push_back(out.szPath);
+		for (const std::string &s : published)
+			std::remove(s.c_str());
 	}
 
-	for (structOutput &out : outputs)
-	{
-		if (out.bExclusive)
-			continue;
-		if (std::rename(out.szTemporary.c_str(), out.szPath.c_str()) != 0)
-		{
-			szError = "cannot replace " + Quoted(out.szPath) + ": " + std::strerror(errno);
-			for (const std::string &s : created)
-				std::remove(s.c_str());
-			removeTemporaries();
-			return false;
-		}
-		out.szTemporary.clear();
-	}
-	return true;
-}
+	std::vector<structOutput> outputs;
+	std::string szDir, szStem;
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -287,11 +323,6 @@ int main(int argc, char **argv)
 	if (!ParseRegisterList(szList, records, szError))
 		return Fail("register list " + Quoted(szListPath) + ": " + szError);
 
-	std::string szHeader, szSource, szUserSim, szPorts;
-	WriteDeviceClassHeader(records, szHeader, szDev, szDeriv, szServer);
-	WriteDeviceClassSource(records, szSource, szDev, szDeriv, szServer);
-	WriteDeviceSimulationFiles(szUserSim, szPorts, records, szDev);
-
 	std::error_code ec;
 	if (!fs::is_directory(szDir, ec))
 		return Fail("device directory " + Quoted(szDir) +
@@ -302,13 +333,21 @@ int main(int argc, char **argv)
 	if (bUserSimExists)
 		szUserSimPath += ".newrev";
 
-	std::vector<structOutput> outputs = {
-		{szHeaderPath, &szHeader, false, {}},
-		{szSourcePath, &szSource, false, {}},
-		{szUserSimPath, &szUserSim, !bUserSimExists, {}},
-		{szPortsPath, &szPorts, false, {}},
-	};
-	if (!WriteAll(outputs, szDir, szStem, szError))
+	OutputSet outputs({{szHeaderPath, false, {}}, {szSourcePath, false, {}},
+					   {szUserSimPath, !bUserSimExists, {}}, {szPortsPath, false, {}}},
+					  szDir, szStem);
+	if (!outputs.Open(szError))
+		return Fail(szError);
+	{
+		TextSink header(outputs.Stream(0)), source(outputs.Stream(1));
+		TextSink userSimulation(outputs.Stream(2)), ports(outputs.Stream(3));
+		WriteDeviceClassHeader(records, header, szDev, szDeriv, szServer);
+		WriteDeviceClassSource(records, source, szDev, szDeriv, szServer);
+		WriteDeviceSimulationFiles(userSimulation, ports, records, szDev);
+		if (!(header.Flush() && source.Flush() && userSimulation.Flush() && ports.Flush()))
+			return Fail("cannot write in " + Quoted(szDir) + ": " + std::strerror(errno));
+	}
+	if (!outputs.Commit(szError))
 		return Fail(szError);
 
 	/* The HTML page starts empty; it is no part of the class, so it cannot fail the run. */

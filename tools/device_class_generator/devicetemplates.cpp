@@ -18,35 +18,38 @@
 namespace
 {
 /* Appends one formatted line and its line feed. */
-__attribute__((format(printf, 2, 3))) void Line(std::string &o, const char *szFormat, ...)
+__attribute__((format(printf, 2, 3))) void Line(TextSink &o, const char *szFormat, ...)
 {
+	char buffer[512];
 	va_list args;
 	va_start(args, szFormat);
 	va_list copy;
 	va_copy(copy, args);
-	int n = std::vsnprintf(nullptr, 0, szFormat, copy);
+	int n = std::vsnprintf(buffer, sizeof buffer, szFormat, copy);
 	va_end(copy);
-	if (n > 0)
+	if (n > 0 && static_cast<std::size_t>(n) < sizeof buffer)
+		o.Append(buffer, static_cast<std::size_t>(n));
+	else if (n > 0)
 	{
-		std::size_t uOld = o.size();
-		o.resize(uOld + static_cast<std::size_t>(n) + 1);
-		std::vsnprintf(&o[uOld], static_cast<std::size_t>(n) + 1, szFormat, args);
-		o.resize(uOld + static_cast<std::size_t>(n));
+		std::string s(static_cast<std::size_t>(n) + 1, '\0');
+		std::vsnprintf(&s[0], s.size(), szFormat, args);
+		o.Append(s.data(), static_cast<std::size_t>(n));
 	}
 	va_end(args);
-	o += '\n';
+	o.Append('\n');
 }
 
 /* Appends a line of literal text. */
-void Raw(std::string &o, const std::string &s)
+void Raw(TextSink &o, const std::string &s)
 {
-	o += s;
-	o += '\n';
+	o.Append(s);
+	o.Append('\n');
 }
 
-void Empty(std::string &o, int n = 1)
+void Empty(TextSink &o, int n = 1)
 {
-	o.append(static_cast<std::size_t>(n), '\n');
+	for (int i = 0; i < n; ++i)
+		o.Append('\n');
 }
 
 /* Layout elements shared by every generated file. */
@@ -57,9 +60,9 @@ const std::string kTabOpenMark = std::string(15, '\t') + "/* ";
 const std::string kTabCloseMark = std::string(15, '\t') + "*/ ";
 const std::string kSeparatorRow = std::string(77, '=') + " ";
 
-void BlankRow(std::string &o) { Raw(o, kBlankRow); }
+void BlankRow(TextSink &o) { Raw(o, kBlankRow); }
 
-void Frame(std::string &o)
+void Frame(TextSink &o)
 {
 	Raw(o, kOpenMark);
 	for (int i = 0; i < 4; ++i)
@@ -67,7 +70,7 @@ void Frame(std::string &o)
 	Raw(o, kCloseMark);
 }
 
-void TabFrame(std::string &o)
+void TabFrame(TextSink &o)
 {
 	Raw(o, kTabOpenMark);
 	for (int i = 0; i < 4; ++i)
@@ -83,12 +86,12 @@ std::string PadTo(std::string s, std::size_t uWidth)
 }
 
 /* A text from column 1 (or column 11 when bIndent), closed at column 76. */
-void TitledRow(std::string &o, const std::string &szText, bool bIndent = false)
+void TitledRow(TextSink &o, const std::string &szText, bool bIndent = false)
 {
 	Raw(o, PadTo((bIndent ? std::string(10, ' ') : std::string()) + szText, 75) + "*/ ");
 }
 
-void Banner(std::string &o, const std::vector<std::string> &includes)
+void Banner(TextSink &o, const std::vector<std::string> &includes)
 {
 	static const char *const kNotices[] = {
 		"This file is written by classwright, the device class generator,",
@@ -126,13 +129,13 @@ void Banner(std::string &o, const std::vector<std::string> &includes)
 }
 
 /* Pieces of every generated function body. */
-void BodyOpener(std::string &o)
+void BodyOpener(TextSink &o)
 {
 	Raw(o, "enAPIReturnCodes\trtrnParameter;");
 	Frame(o);
 }
 
-void SuccessBlock(std::string &o, bool bFinalEmptyLine = true)
+void SuccessBlock(TextSink &o, bool bFinalEmptyLine = true)
 {
 	Raw(o, kTabOpenMark);
 	Raw(o, "\tInitially indicate that the function is successful.\t\t\t\t*/");
@@ -142,7 +145,7 @@ void SuccessBlock(std::string &o, bool bFinalEmptyLine = true)
 		Empty(o);
 }
 
-void BodyCloser(std::string &o)
+void BodyCloser(TextSink &o)
 {
 	Frame(o);
 	Raw(o, "\treturn(rtrnParameter);");
@@ -287,7 +290,7 @@ bool IsTAVDerivation(const std::string &szDeriv)
 	return LowerCase(szDeriv) == "classtavdevice";
 }
 
-void WriteDeviceClassHeader(const std::vector<structRegisterRecord> &records, std::string &o,
+void WriteDeviceClassHeader(const std::vector<structRegisterRecord> &records, TextSink &o,
 							const std::string &szDev, const std::string &szDeriv,
 							const std::string &szServer)
 {
@@ -473,7 +476,7 @@ void WriteDeviceClassHeader(const std::vector<structRegisterRecord> &records, st
 	Raw(o, "#endif");
 }
 
-void WriteDeviceClassSource(const std::vector<structRegisterRecord> &records, std::string &o,
+void WriteDeviceClassSource(const std::vector<structRegisterRecord> &records, TextSink &o,
 							const std::string &szDev, const std::string &szDeriv,
 							const std::string &szServer)
 {
@@ -670,7 +673,7 @@ void WriteDeviceClassSource(const std::vector<structRegisterRecord> &records, st
 	BodyCloser(o);
 }
 
-void WriteDeviceSimulationFiles(std::string &u, std::string &p,
+void WriteDeviceSimulationFiles(TextSink &u, TextSink &p,
 								const std::vector<structRegisterRecord> &records,
 								const std::string &szDev)
 {

@@ -128,6 +128,7 @@ bool ParseRegisterList(const std::string &szText, std::vector<structRegisterReco
 {
 	RecordReader reader(szText);
 	records.clear();
+	records.reserve(szText.size() / 24);
 	for (;;)
 	{
 		structRegisterRecord r{};
