@@ -293,4 +293,24 @@ TEST_F(Objects, ReportRevisionLevelPrintsTheBuildAndCopiesTheRevision)
 	}
 }
 
+/* Byte offset of a virtual operation's slot in the dispatch table. */
+template <typename Member> size_t Slot(Member member)
+{
+	uintptr_t raw[2];
+	static_assert(sizeof(Member) == sizeof raw, "Itanium member pointer");
+	std::memcpy(raw, &member, sizeof raw);
+	return (raw[0] - 1) / sizeof(void *);
+}
+
+TEST(ObjectSlots, SixOperationsInSlotOrder)
+{
+	size_t slots[] = {
+		Slot(&classObject::ReportRevisionLevel), Slot(&classObject::Update),
+		Slot(&classObject::Archive),             Slot(&classObject::Restore),
+		Slot(&classObject::DownloadCheckpoint),  Slot(&classObject::UploadCheckpoint),
+	};
+	for (size_t i = 0; i < 6; ++i)
+		EXPECT_EQ(slots[i], i) << "operation " << i + 1;
+}
+
 } // namespace
