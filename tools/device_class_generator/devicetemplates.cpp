@@ -6,8 +6,10 @@
  * depend on it. Two deliberate departures from the historical text keep the
  * output valid on a 64-bit host: members are declared unqualified inside the
  * class body, and register and option-module addresses are formed by pointer
- * arithmetic instead of through a 32-bit integer. The payload overrides pass
- * the base class's result on.
+ * arithmetic instead of through a 32-bit integer; the register label handed
+ * to Display (whose parameter is a plain char pointer) is cast from its
+ * string literal, which standard C++ does not convert implicitly. The
+ * payload overrides pass the base class's result on.
  */
 #include "devicetemplates.h"
 
@@ -636,7 +638,7 @@ void WriteDeviceClassSource(const std::vector<structRegisterRecord> &records, Te
 			if (op.szCall)
 				Line(o, "     this->ptr%s->%s;", r.szName.c_str(), op.szCall);
 			else
-				Line(o, "     this->ptr%s->Display(\"%s\");", r.szName.c_str(), r.szName.c_str());
+				Line(o, "     this->ptr%s->Display((char *)\"%s\");", r.szName.c_str(), r.szName.c_str());
 		}
 		BodyCloser(o);
 	}

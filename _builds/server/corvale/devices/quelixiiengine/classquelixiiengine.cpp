@@ -343,7 +343,7 @@ enAPIReturnCodes	rtrnParameter;
 
 	rtrnParameter = ecAPIFunctionSuccessful;
 
-     this->ptrCTLREG00->Display("CTLREG00");
+     this->ptrCTLREG00->Display((char *)"CTLREG00");
                                                                            /* 
 ============================================================================= 
 ============================================================================= 

@@ -365,8 +365,8 @@ enAPIReturnCodes	rtrnParameter;
 
 	rtrnParameter = ecAPIFunctionSuccessful;
 
-     this->ptrCTL->Display("CTL");
-     this->ptrDATA->Display("DATA");
+     this->ptrCTL->Display((char *)"CTL");
+     this->ptrDATA->Display((char *)"DATA");
                                                                            /* 
 ============================================================================= 
 ============================================================================= 

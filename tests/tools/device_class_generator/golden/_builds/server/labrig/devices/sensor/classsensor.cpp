@@ -269,11 +269,11 @@ enAPIReturnCodes	rtrnParameter;
 
 	rtrnParameter = ecAPIFunctionSuccessful;
 
-     this->ptrSTATUS->Display("STATUS");
-     this->ptrCONTROL->Display("CONTROL");
-     this->ptrzz->Display("zz");
-     this->ptrMODE->Display("MODE");
-     this->ptrGAIN->Display("GAIN");
+     this->ptrSTATUS->Display((char *)"STATUS");
+     this->ptrCONTROL->Display((char *)"CONTROL");
+     this->ptrzz->Display((char *)"zz");
+     this->ptrMODE->Display((char *)"MODE");
+     this->ptrGAIN->Display((char *)"GAIN");
                                                                            /* 
 ============================================================================= 
 ============================================================================= 
