@@ -138,8 +138,9 @@ typedef classParser *pntr_classParser;
  * dwBufferLength. The buffer remembers privately how many samples the array
  * it allocated or was attached to really holds; every operation works on
  * at most that many samples, whatever dwBufferLength says. Install an
- * outside array with AttachBuffer: an array stored straight into ptrBuffer
- * has no known size, so the operations leave it alone.
+ * outside array with AttachBuffer, giving its full size (shorten
+ * dwBufferLength afterwards): an array stored straight into ptrBuffer has no
+ * known size, so the operations leave it alone.
  */
 class classSignalBuffer
 {

@@ -130,7 +130,7 @@ inline void DrawSignalBits(apiDWORD *ptrSamples, apiDWORD dwCount, apiDWORD dwVa
 	}
 }
 
-/* True when dwCount samples from dwOffset lie inside dwLength (no wrap-around). */
+/* True when qwCount samples from dwOffset lie inside dwLength, counted without wrap-around. */
 inline bool FitsInBuffer(apiDWORD dwOffset, uint64_t qwCount, apiDWORD dwLength)
 {
 	return (uint64_t)dwOffset + qwCount <= (uint64_t)dwLength;
