@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -55,6 +56,11 @@ struct WalkCase
 	structDimension axis[4]; // index 0 innermost, as in theDimension
 	std::vector<apiDWORD> offsets;
 };
+
+void PrintTo(const WalkCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class WorkedExamples : public testing::TestWithParam<WalkCase>
 {
