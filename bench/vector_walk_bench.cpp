@@ -26,6 +26,12 @@ __attribute__((noinline)) void *operator new(std::size_t n)
 	throw std::bad_alloc();
 }
 
+__attribute__((noinline)) void *operator new(std::size_t n, const std::nothrow_t &) noexcept
+{
+	g_allocations.fetch_add(1, std::memory_order_relaxed);
+	return std::malloc(n ? n : 1);
+}
+
 __attribute__((noinline)) void operator delete(void *p) noexcept
 {
 	std::free(p);
