@@ -1,1 +1,2 @@
 # Libraries each benchmark links: set(BENCH_LIBS_<file name without .cpp> <targets...>)
+set(BENCH_LIBS_crateforge_bench crateforge_executable)

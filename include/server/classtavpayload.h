@@ -16,6 +16,8 @@
 #include <include/common/classapilibrary.h>
 
 #include <stddef.h>
+#include <stdint.h>
+#include <string.h>
 
 /* Device family. */
 typedef enum enTAVDeviceType
@@ -101,10 +103,33 @@ static_assert(sizeof(structPayloadHailingMessage) == 20 &&
  * Byte sum of a blob: every byte taken as 0 to 255, added into a 32-bit value
  * that wraps around. Pass the running sum back in as dwSum to sum a blob that
  * arrives in pieces; an empty blob adds nothing.
+ *
+ * Eight bytes are added at a time as four 16-bit lanes (two bytes per lane
+ * per word, at most 510); 128 words keep every lane below 65536 before the
+ * lanes are folded into the sum. A plain byte loop is several times slower,
+ * and the builder and the readers sum every blob they handle.
  */
 static inline apiDWORD PayloadByteSum(const void *ptrBlob, apiDWORD dwLength, apiDWORD dwSum = 0)
 {
 	const apiBYTE *ptrByte = static_cast<const apiBYTE *>(ptrBlob);
+	const uint64_t qwLaneMask = 0x00FF00FF00FF00FFull;
+	while (dwLength >= 8)
+	{
+		apiDWORD dwWords = dwLength / 8;
+		if (dwWords > 128)
+			dwWords = 128;
+		uint64_t qwLanes = 0;
+		for (apiDWORD k = 0; k < dwWords; ++k)
+		{
+			uint64_t qwWord;
+			memcpy(&qwWord, ptrByte + 8 * k, 8);
+			qwLanes += (qwWord & qwLaneMask) + ((qwWord >> 8) & qwLaneMask);
+		}
+		qwLanes = (qwLanes & 0x0000FFFF0000FFFFull) + ((qwLanes >> 16) & 0x0000FFFF0000FFFFull);
+		dwSum += static_cast<apiDWORD>((qwLanes & 0xFFFFFFFFull) + (qwLanes >> 32));
+		ptrByte += 8 * dwWords;
+		dwLength -= 8 * dwWords;
+	}
 	for (apiDWORD i = 0; i < dwLength; ++i)
 		dwSum += ptrByte[i];
 	return dwSum;

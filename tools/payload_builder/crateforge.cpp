@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ const char *const szUsage = "cratestamp windex szname sztype szmodulepath szbits
 							"dwvendorcode dwdeviceid wdevicetype dwrevcode dwntavversion";
 const char *const szLogFileName = "cratestamp.log";
 
-/* Copy unit of the blobs: large enough that system calls do not dominate. */
-const size_t dwCopyChunk = 1u << 20;
+/* Copy unit of the blobs: large enough that system calls do not dominate,
+ * small enough to stay in the processor's cache between the read, the byte
+ * sum and the write. */
+const size_t dwCopyChunk = 256u << 10;
 
 std::string Quoted(const char *szText)
 {
@@ -194,16 +197,16 @@ bool WriteAll(int fd, const void *ptrData, size_t dwLength, const std::string &s
  * delivers fewer bytes than it reported is an error: the header already
  * promises dwSize bytes. */
 bool CopyBlob(structInputFile *ptrInput, apiDWORD dwSize, int fdOut, const std::string &szOutPath,
-			  std::vector<char> *ptrBuffer, apiDWORD *ptrSum, std::string *ptrError)
+			  char *ptrBuffer, apiDWORD *ptrSum, std::string *ptrError)
 {
 	apiDWORD dwSum = 0;
 	apiDWORD dwDone = 0;
 	while (dwDone < dwSize)
 	{
 		size_t dwWant = dwSize - dwDone;
-		if (dwWant > ptrBuffer->size())
-			dwWant = ptrBuffer->size();
-		ssize_t n = read(ptrInput->fd, ptrBuffer->data(), dwWant);
+		if (dwWant > dwCopyChunk)
+			dwWant = dwCopyChunk;
+		ssize_t n = read(ptrInput->fd, ptrBuffer, dwWant);
 		if (n < 0)
 		{
 			if (errno == EINTR)
@@ -218,8 +221,8 @@ bool CopyBlob(structInputFile *ptrInput, apiDWORD dwSize, int fdOut, const std::
 						std::to_string(dwDone) + " of " + std::to_string(dwSize) + " bytes";
 			return false;
 		}
-		dwSum = PayloadByteSum(ptrBuffer->data(), static_cast<apiDWORD>(n), dwSum);
-		if (!WriteAll(fdOut, ptrBuffer->data(), static_cast<size_t>(n), szOutPath, ptrError))
+		dwSum = PayloadByteSum(ptrBuffer, static_cast<apiDWORD>(n), dwSum);
+		if (!WriteAll(fdOut, ptrBuffer, static_cast<size_t>(n), szOutPath, ptrError))
 			return false;
 		dwDone += static_cast<apiDWORD>(n);
 	}
@@ -347,11 +350,11 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 		uMode = 0666 & ~uMask;
 	}
 
-	std::vector<char> theBuffer(dwCopyChunk);
+	std::unique_ptr<char[]> theBuffer(new char[dwCopyChunk]);
 	bool bOk = WriteAll(fdOut, &theHeader, sizeof(theHeader), theRequest.szPayloadPath, ptrError) &&
-			   CopyBlob(&theBitstream, theEntry.dwBitstreamSize, fdOut, theRequest.szPayloadPath, &theBuffer,
+			   CopyBlob(&theBitstream, theEntry.dwBitstreamSize, fdOut, theRequest.szPayloadPath, theBuffer.get(),
 						&theEntry.dwBitstreamCheckSum, ptrError) &&
-			   CopyBlob(&theModule, theEntry.dwModuleSize, fdOut, theRequest.szPayloadPath, &theBuffer,
+			   CopyBlob(&theModule, theEntry.dwModuleSize, fdOut, theRequest.szPayloadPath, theBuffer.get(),
 						&theEntry.dwModuleCheckSum, ptrError);
 	if (bOk)
 	{
