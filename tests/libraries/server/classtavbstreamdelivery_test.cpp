@@ -153,6 +153,14 @@ protected:
 				s += c.bTDI ? '1' : '0';
 		return s;
 	}
+	std::string Tdo() const
+	{
+		std::string s;
+		for (const board::TckCycle &c : fpga->TckLog())
+			if (c.bEnabled)
+				s += c.bTDO ? '1' : '0';
+		return s;
+	}
 	pntr_structJBACCommand Record() { return module->ptrJTAGComponent->ptrJBACCommand; }
 
 	std::unique_ptr<SimFpga> fpga;
@@ -333,6 +341,41 @@ TEST_F(Delivery, CaptureCollectsTdoFirstSampleHighest)
 		EXPECT_EQ(byCapture, c.byExpected) << std::hex << c.dwIdCode;
 		sb->DetachBuffer();
 	}
+}
+
+TEST_F(Delivery, BuildSignalsFillsSixteenOrThirtyTwoSamplesWithoutWriting)
+{
+	classSignalBuffer *sb = module->ptrJTAGComponent->ptrSignalBuffer;
+	apiDWORD samples[32];
+	apiBYTE modes[32];
+	for (apiBYTE &m : modes)
+		m = 5;
+	for (apiDWORD &x : samples)
+		x = 0x000003E0u | 0x00100000u; // parallel-port drive bits, and bit 20 kept
+	ASSERT_EQ(sb->AttachBuffer(samples, 32), ecAPIFunctionSuccessful);
+	sb->dwBufferLength = 20;
+	EXPECT_EQ(module->JTAGBuildSignals16(0xFFFF, 0, 0x0001, 0x8001, nullptr, 0, modes, sb), ecAPIFunctionSuccessful);
+	for (int i = 0; i < 16; ++i)
+	{
+		apiDWORD w = 0x00100000u | 0x00A00001u | (i == 15 ? 0x4u : 0u) | (i == 0 || i == 15 ? 0x8u : 0u);
+		EXPECT_EQ(samples[i], w) << i;
+	}
+	EXPECT_EQ(samples[16], 0x001003E0u) << "beyond 16 samples nothing changes";
+	sb->dwBufferLength = 32;
+	EXPECT_EQ(module->JTAGBuildSignals32(0x80000000u, 0, 0, 0, nullptr, 0x00000001u, modes, sb),
+			  ecAPIFunctionSuccessful);
+	EXPECT_EQ(samples[0], 0x00B00001u);
+	EXPECT_EQ(samples[31], 0x01B00000u);
+	EXPECT_TRUE(fpga->WordLog().empty());
+	sb->DetachBuffer();
+}
+
+TEST_F(Delivery, SdrtdoSamplesTdoAsTheDeviceDrivesIt)
+{
+	ASSERT_EQ(Play({kOpSTATE, 1}), ecAPIFunctionSuccessful);
+	fpga->ClearLogs();
+	EXPECT_EQ(Play(Cat({{kOpSDRSIZE}, U32(32), {kOpSDRTDO}, U32(0), U32(~kId)})), ecAPIFunctionFailed);
+	EXPECT_EQ(Tdo(), "000" + Lsb(kId, 32) + "00");
 }
 
 TEST_F(Delivery, RunTestClocksInStepsOfEightAndHandBackTheCallersArray)
