@@ -210,6 +210,7 @@ public:
 
 private:
 	void JTAGTrace(const char *szLine);
+	void JTAGStreamFault(const char *szWhat) const;
 	bool JTAGCommandFits(unsigned long long qwCommandLength) const;
 	apiDWORD JTAGDataBytes() const;
 	apiBYTE JTAGShiftOrderByte(apiDWORD dwOperandStart, apiDWORD dwOperandBytes, apiDWORD dwIndex,

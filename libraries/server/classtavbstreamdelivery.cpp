@@ -270,7 +270,10 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::JTAGUpload(apiDWORD dwJBACBuffer
 		return rtrnParameter;
 	/* A stream that is not there cannot be played. */
 	if (ptrJBACBuffer == NULL && dwJBACBufferSize != 0)
+	{
+		fprintf(stderr, "JBAC stream: no stream for %lu bytes\n", (unsigned long)dwJBACBufferSize);
 		return ecAPIFunctionFailed;
+	}
 
 	ptrJTAGComponent->ptrJBACCommand->dwCursor = 0;
 	apiDWORD dwPosition = 0;
@@ -323,6 +326,7 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::JTAGProcessCommand(apiBYTE *ptrC
 	default:
 		/* No such command: the stream is not one this player understands,
 		 * and skipping bytes would play its operands as commands. */
+		JTAGStreamFault("unknown opcode");
 		return ecAPIFunctionFailed;
 	}
 }
@@ -330,6 +334,13 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::JTAGProcessCommand(apiBYTE *ptrC
 /* ------------------------------------------------------------------------ */
 /* Helpers of the command handlers                                          */
 /* ------------------------------------------------------------------------ */
+
+/* A stream this player cannot play: say where, on the error stream. */
+void classTAVBStreamDeliveryModule::JTAGStreamFault(const char *szWhat) const
+{
+	fprintf(stderr, "JBAC stream: %s at byte %lu\n", szWhat,
+			(unsigned long)ptrJTAGComponent->ptrJBACCommand->dwCursor);
+}
 
 void classTAVBStreamDeliveryModule::JTAGTrace(const char *szLine)
 {
@@ -342,7 +353,10 @@ void classTAVBStreamDeliveryModule::JTAGTrace(const char *szLine)
 bool classTAVBStreamDeliveryModule::JTAGCommandFits(unsigned long long qwCommandLength) const
 {
 	unsigned long long qwEnd = (unsigned long long)ptrJTAGComponent->ptrJBACCommand->dwCursor + qwCommandLength;
-	return qwEnd <= ptrJTAGComponent->dwJBACBufferSize;
+	if (qwEnd <= ptrJTAGComponent->dwJBACBufferSize)
+		return true;
+	JTAGStreamFault("command runs past the end of the stream");
+	return false;
 }
 
 /* N: bytes of a data-register bit vector. */
@@ -462,7 +476,12 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::ExecuteJTAGSIRCOMMAND()
 	apiDWORD dwLength = ptrJTAGComponent->ptrJBACBuffer[ptrCommand->dwCursor + 1];
 	apiDWORD dwM = (dwLength + 7) / 8;
 	/* An instruction of no bits has no last bit to leave Shift-IR with. */
-	if (dwLength == 0 || !JTAGCommandFits(2ULL + dwM))
+	if (dwLength == 0)
+	{
+		JTAGStreamFault("instruction of no bits");
+		return ecAPIFunctionFailed;
+	}
+	if (!JTAGCommandFits(2ULL + dwM))
 		return ecAPIFunctionFailed;
 	ptrCommand->dwQSIRBITLENGTH = dwLength;
 	ptrCommand->dwCursor += 2;
@@ -555,7 +574,12 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::ExecuteJTAGSDRTDOCOMMAND()
 	JTAGTrace("ExecuteJTAGSDRTDOCOMMAND\n");
 	apiDWORD dwN = JTAGDataBytes();
 	/* A register of no bits has no last bit to leave Shift-DR with. */
-	if (dwN == 0 || !JTAGCommandFits(1ULL + 2ULL * dwN))
+	if (dwN == 0)
+	{
+		JTAGStreamFault("data shift of no bits");
+		return ecAPIFunctionFailed;
+	}
+	if (!JTAGCommandFits(1ULL + 2ULL * dwN))
 		return ecAPIFunctionFailed;
 	ptrCommand->dwCursor += 1;
 	apiDWORD dwTDIStart = ptrCommand->dwCursor;
@@ -666,7 +690,12 @@ enAPIReturnCodes classTAVBStreamDeliveryModule::ExecuteJTAGSDRECOMMAND()
 	JTAGTrace("ExecuteJTAGSDRECOMMAND\n");
 	apiDWORD dwN = JTAGDataBytes();
 	/* Without a byte there is no last bit to leave Shift-DR with. */
-	if (dwN == 0 || !JTAGCommandFits(1ULL + dwN))
+	if (dwN == 0)
+	{
+		JTAGStreamFault("data shift of no bits");
+		return ecAPIFunctionFailed;
+	}
+	if (!JTAGCommandFits(1ULL + dwN))
 		return ecAPIFunctionFailed;
 	ptrCommand->dwCursor += 1;
 	JTAGAttachSamples();

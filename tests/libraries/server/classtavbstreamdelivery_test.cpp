@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -607,7 +608,11 @@ TEST_F(Delivery, FaultyStreamsFailWithoutDrivingTheFaultyCommand)
 		// The commands before the faulty one play; the faulty one drives
 		// nothing.
 		fpga->ClearLogs();
+		testing::internal::CaptureStderr();
 		EXPECT_EQ(Play(c.stream), ecAPIFunctionFailed);
+		std::string message = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(message.rfind("JBAC stream: ", 0), 0u) << message;
+		EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 		EXPECT_TRUE(fpga->TckLog().empty());
 		EXPECT_EQ(module->ptrJTAGComponent->ptrSignalBuffer->ptrBuffer, nullptr);
 	}
