@@ -379,6 +379,29 @@ TEST_F(Delivery, SdrtdoSamplesTdoAsTheDeviceDrivesIt)
 	EXPECT_EQ(Tdo(), "000" + Lsb(kId, 32) + "00");
 }
 
+TEST_F(Delivery, ReadTdoReadsTheDevicesTdoThroughItsView)
+{
+	SimFpga::Options o;
+	o.dwIdCode = 0x00000003u;
+	for (int shifts : {0, 1, 2})
+	{
+		SCOPED_TRACE(shifts);
+		Build(o);
+		// Shift-DR of IDCODE, then `shifts` bits: TDO shows bit `shifts`.
+		Bytes s = {kOpSTATE, 1, kOpSDRSIZE, 0, 0, 0, 0, kOpSDR};
+		ASSERT_EQ(Play(s), ecAPIFunctionSuccessful);
+		classSignalBuffer *sb = module->ptrJTAGComponent->ptrSignalBuffer;
+		apiDWORD samples[8] = {};
+		apiBYTE modes[8] = {5, 5, 5, 5, 5, 5, 5, 5};
+		sb->AttachBuffer(samples, apiDWORD(shifts));
+		module->JTAGDriveSignals(0xFF, 0, 0, 0, nullptr, 0, modes, sb);
+		sb->DetachBuffer();
+		apiDWORD dwValue = 7;
+		EXPECT_EQ(module->JTAGReadTDO(&dwValue), ecAPIFunctionSuccessful);
+		EXPECT_EQ(dwValue, (o.dwIdCode >> shifts) & 1u);
+	}
+}
+
 TEST_F(Delivery, RunTestClocksInStepsOfEightAndHandBackTheCallersArray)
 {
 	classSignalBuffer *sb = module->ptrJTAGComponent->ptrSignalBuffer;
