@@ -281,7 +281,6 @@ void SimFpga::ConfigByte(uint8_t b, bool bFromPort)
 				cfgState = CfgState::Loaded;
 				vecPayload.swap(vecPending);
 				vecPending.clear();
-				bLastFromPort = bFromPort;
 				if (bFromPort)
 					StartUp();
 			}

@@ -174,8 +174,8 @@ public:
 
 	uint64_t ReadCount() const { return qwReads; }
 	uint64_t WriteCount() const { return qwWrites; }
-	uint64_t ClearCount() const { return qwClears; }
 	/* Times the device was cleared by PROG or JPROGRAM. */
+	uint64_t ClearCount() const { return qwClears; }
 
 private:
 	enum class CfgState : uint8_t
@@ -225,7 +225,6 @@ private:
 	uint32_t dwCrcBytes = 0;
 	uint32_t dwCrc = 0;
 	uint32_t dwDataSeen = 0;
-	bool bLastFromPort = false;
 	uint8_t ucBitAccumulator = 0;
 	unsigned uBitCount = 0;
 
