@@ -2,3 +2,5 @@
 set(BENCH_LIBS_vector_walk_bench tavcommon)
 set(BENCH_LIBS_classsignalbuffer_bench tavcommon)
 set(BENCH_LIBS_crateforge_bench crateforge_executable)
+set(BENCH_LIBS_jtag_playback_bench tavserver board vxworks)
+set(BENCH_LIBS_octaport_upload_bench tavserver board vxworks)
