@@ -330,6 +330,33 @@ TEST_F(TAVDeviceReaders, SplitIntoAMissingDirectoryLeavesNoFiles)
 	EXPECT_EQ(Entries(), (std::set<std::string>{"payload.bin"}));
 }
 
+// Generated devices derive from the reconfigurable device: the payload
+// operations reach each other through the virtual slots, so a derived
+// reader takes effect inside the cache and the split.
+TEST_F(TAVDeviceReaders, PayloadOperationsCallEachOtherThroughTheirSlots)
+{
+	struct Derived : classTAVDevice
+	{
+		using classTAVDevice::classTAVDevice;
+		int iSizeCalls = 0;
+		enAPIReturnCodes GetPayloadSize(char *szPath, apiDWORD *ptrBitstreamSize, apiDWORD *ptrModuleSize) override
+		{
+			++iSizeCalls;
+			return classTAVDevice::GetPayloadSize(szPath, ptrBitstreamSize, ptrModuleSize);
+		}
+	};
+	std::string szPayload = Path("payload.bin");
+	WriteFile(szPayload, ExpectedPayload(0, values, bitstream, module));
+	Derived device(0, 0, interfaceWord, &platform);
+	classTAVDevice *ptrBase = &device;
+	void *ptrBitstream = nullptr, *ptrModule = nullptr;
+	ASSERT_EQ(ptrBase->CachePayload(C(szPayload), &ptrBitstream, &ptrModule), ecAPIFunctionSuccessful);
+	ptrBase->UnCachePayload(ptrBitstream, ptrModule);
+	std::string h = Path("h"), s = Path("s"), m = Path("m");
+	ASSERT_EQ(ptrBase->SplitPayload(C(szPayload), C(h), C(s), C(m)), ecAPIFunctionSuccessful);
+	EXPECT_EQ(device.iSizeCalls, 2);
+}
+
 TEST(PayloadSegment, ChainLinksAndNullArguments)
 {
 	classPayloadSegment first, second, third;
