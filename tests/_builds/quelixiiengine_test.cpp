@@ -107,6 +107,7 @@ TEST_F(QuelixIIEngineOnBoard, PayloadOperationsReturnTheBaseResult)
 			  engine->classTAVDevice::UploadPayloadFromFile(szMissing, szMissing, nullptr));
 	EXPECT_EQ(engine->UploadPayloadFromFile(szMissing, szMissing, szMissing),
 			  engine->classTAVDevice::UploadPayloadFromFile(szMissing, szMissing, szMissing));
+	EXPECT_EQ(engine->UploadPayloadFromBuffer(0, nullptr, 0, nullptr), ecAPIFunctionFailed);
 	EXPECT_EQ(engine->UploadPayloadFromBuffer(0, nullptr, 0, nullptr),
 			  engine->classTAVDevice::UploadPayloadFromBuffer(0, nullptr, 0, nullptr));
 	char buffer[16] = {};
