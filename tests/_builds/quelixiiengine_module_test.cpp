@@ -42,7 +42,8 @@ TEST(QuelixIIEngineModule, LoadsWithTheEngineAndTheLibrary)
 	EXPECT_EQ(callback(0, nullptr), ecAPIFunctionSuccessful);
 	/* The class itself, its base and the library around it. */
 	for (const char *symbol : {"_ZTV19classQuelixIIEngine", "_ZTV14classTAVDevice", "_ZTV13classRegister",
-							   "_ZTV11classVector", "_ZTV16classTAVPlatform"})
+							   "_ZTV11classVector", "_ZTV16classTAVPlatform", "_ZTV11classObject",
+							   "_ZTV29classTAVBStreamDeliveryModule", "_ZTV17classStateMachine"})
 		EXPECT_NE(vxsim::ModuleSymbol(module, symbol), nullptr) << symbol;
 }
 
