@@ -263,20 +263,55 @@ INSTANTIATE_TEST_SUITE_P(
 					[](const fs::path &dir) { fs::create_directory(dir / "classprobeports.h"); }}),
 	[](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
 
-// A device directory the generator may not write into: nothing is created
-// (root may write anyway, so the case needs an unprivileged run).
-TEST(ClasswrightFailureUnwritable, ReadOnlyDeviceDirectory)
+// Files and a directory the generator may not write: nothing is created and
+// nothing replaced. Permissions do not bind root, so a root run of the test
+// runs the generator as an unprivileged user over a tree it may only read.
+class ClasswrightUnwritable : public ::testing::Test
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "permissions do not bind root";
+protected:
+	void SetUp() override
+	{
+		dir = tree.MakeDeviceDir("labrig", "probe");
+		WriteFile(tree.WorkDir() / "Probe.txt", kGoodList);
+		if (geteuid() == 0)
+		{
+			uid = 65534; /* nobody */
+			for (auto &e : fs::recursive_directory_iterator(tree.root))
+				fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+			fs::permissions(tree.root, fs::perms(0755));
+		}
+	}
+	RunResult Run() { return tree.Run({"labrig", "Probe.txt", "classDevice"}, uid); }
+
 	ScratchTree tree;
-	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
-	WriteFile(tree.WorkDir() / "Probe.txt", kGoodList);
-	fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-	RunResult r = tree.Run({"labrig", "Probe.txt", "classDevice"});
-	fs::permissions(dir, fs::perms::owner_all);
+	fs::path dir;
+	int uid = -1;
+};
+
+TEST_F(ClasswrightUnwritable, ReadOnlyDeviceDirectory)
+{
+	fs::permissions(dir, fs::perms(0555));
+	RunResult r = Run();
 	EXPECT_NE(r.status, 0);
-	EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(r.err.rfind("classwright: cannot write in \"../../_builds/server/labrig/devices/probe/\"", 0), 0u)
+		<< r.err;
 	EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ClasswrightUnwritable, WriteProtectedHeader)
+{
+	WriteFile(dir / "classprobe.h", "protected");
+	fs::permissions(dir / "classprobe.h", fs::perms(0444));
+	if (uid < 0)
+		fs::permissions(dir, fs::perms(0755));
+	else
+		fs::permissions(dir, fs::perms(0777)); /* the directory is writable, the file is not */
+	auto before = ScratchTree::Snapshot(dir);
+	RunResult r = Run();
+	EXPECT_NE(r.status, 0);
+	EXPECT_EQ(r.err.rfind("classwright: cannot write \"../../_builds/server/labrig/devices/probe/classprobe.h\"", 0), 0u)
+		<< r.err;
+	EXPECT_EQ(ScratchTree::Snapshot(dir), before);
 }
 } // namespace

@@ -85,8 +85,9 @@ public:
 		return d;
 	}
 
-	/* Runs the generator in the working directory with the given arguments. */
-	RunResult Run(const std::vector<std::string> &args) const
+	/* Runs the generator in the working directory with the given arguments;
+	 * with `unprivilegedUid` set (a root test) it runs as that user. */
+	RunResult Run(const std::vector<std::string> &args, int unprivilegedUid = -1) const
 	{
 		fs::path outPath = root / ".stdout", errPath = root / ".stderr";
 		pid_t pid = fork();
@@ -97,7 +98,11 @@ public:
 			int in = open("/dev/null", O_RDONLY);
 			int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			if (in < 0 || out < 0 || err < 0 || chdir(WorkDir().c_str()) != 0)
+			if (in < 0 || out < 0 || err < 0)
+				_exit(127);
+			if (unprivilegedUid >= 0 && (setgid(unprivilegedUid) != 0 || setuid(unprivilegedUid) != 0))
+				_exit(126);
+			if (chdir(WorkDir().c_str()) != 0)
 				_exit(127);
 			dup2(in, 0);
 			dup2(out, 1);
