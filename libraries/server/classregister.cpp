@@ -1,0 +1,496 @@
+/*
+ * classregister.cpp
+ *
+ * The register model. Every direct access is exactly one load and/or one
+ * store of the unit's width through the board bus (board::BusRead /
+ * board::BusWrite); nothing is cached between accesses, so a Modify is a
+ * separate read and write of the whole unit.
+ *
+ * A field must lie inside the unit: a start bit of 32 or more, or a field
+ * running past the unit's last bit, is refused with ecAPIFunctionFailed and
+ * the unit is left alone. A value wider than its field is cut to the field,
+ * as the hardware does. Swapped access and the signal players need the
+ * platform object; without one they fail instead of touching the unit.
+ */
+#include <include/server/classregister.h>
+
+#include <boardbus.h>
+
+#include <stdarg.h>
+#include <stdint.h>
+
+namespace
+{
+/* Entry n is 2^n - 1: the mask of an n-bit field. */
+const apiDWORD dwMaskTable[33] = {
+	0x00000000u, 0x00000001u, 0x00000003u, 0x00000007u, 0x0000000Fu, 0x0000001Fu, 0x0000003Fu,
+	0x0000007Fu, 0x000000FFu, 0x000001FFu, 0x000003FFu, 0x000007FFu, 0x00000FFFu, 0x00001FFFu,
+	0x00003FFFu, 0x00007FFFu, 0x0000FFFFu, 0x0001FFFFu, 0x0003FFFFu, 0x0007FFFFu, 0x000FFFFFu,
+	0x001FFFFFu, 0x003FFFFFu, 0x007FFFFFu, 0x00FFFFFFu, 0x01FFFFFFu, 0x03FFFFFFu, 0x07FFFFFFu,
+	0x0FFFFFFFu, 0x1FFFFFFFu, 0x3FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu,
+};
+
+/* Bits of a unit of `wAddressableWidth` bytes; 0 for a width the model
+ * does not access. */
+unsigned UnitBits(unsigned int wAddressableWidth)
+{
+	switch (wAddressableWidth)
+	{
+	case 4: return 32;
+	case 2: return 16;
+	case 1: return 8;
+	default: return 0;
+	}
+}
+
+/* The field lies within 32 bits, so shifts and the mask table are in range. */
+bool FieldWithin32(apiWORD wStartBit, apiWORD wNumberOfBits)
+{
+	return wStartBit < 32 && unsigned(wStartBit) + wNumberOfBits <= 32;
+}
+
+/* The field lies inside the unit (for the widths the model accesses). */
+bool FieldWithinUnit(apiWORD wStartBit, apiWORD wNumberOfBits, unsigned int wAddressableWidth)
+{
+	unsigned uBits = UnitBits(wAddressableWidth);
+	return uBits == 0 || (wStartBit < uBits && unsigned(wStartBit) + wNumberOfBits <= uBits);
+}
+
+unsigned long AddressText(apiPHYSICALADDRESS ptrAddress)
+{
+	return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ptrAddress));
+}
+
+void Trace(const classRegister *ptrRegister, const char *szFormat, ...) __attribute__((format(printf, 2, 3)));
+
+/* Writes one trace line while tracing is on and a stream is set. */
+void Trace(const classRegister *ptrRegister, const char *szFormat, ...)
+{
+	if (ptrRegister->bLogSettings != 1 || ptrRegister->fpLogSettingsFile == NULL)
+		return;
+	va_list args;
+	va_start(args, szFormat);
+	vfprintf(ptrRegister->fpLogSettingsFile, szFormat, args);
+	va_end(args);
+}
+
+void CallDeviceModel(const classRegister *ptrRegister, apiBYTE ucOperation)
+{
+	if (ptrRegister->ptrParentDevice != NULL && ptrRegister->pfnDeviceModelFunction != NULL)
+		ptrRegister->pfnDeviceModelFunction(ucOperation, ptrRegister->ptrParentDevice);
+}
+
+/* A byte-swapped 2- or 4-byte access swaps through the platform. */
+bool SwapWithoutPlatform(const classRegister *ptrRegister)
+{
+	return ptrRegister->bSwapAccess == 1 && ptrRegister->ptrPlatform == NULL &&
+		   (ptrRegister->wAddressableWidth == 4 || ptrRegister->wAddressableWidth == 2);
+}
+} // namespace
+
+classRegister::classRegister(apiPHYSICALADDRESS ptrOffset, apiWORD wStartBit, apiWORD wNumberOfBits,
+							 apiBYTE bReadable, apiBYTE bWriteable, apiBYTE bInitialize,
+							 apiDWORD dwInitializedValue, unsigned int wAddressableWidth, void *ptrParentDevice,
+							 enAPIReturnCodes (*pfnDeviceModelFunction)(apiBYTE, void *), apiBYTE bEnablePAL,
+							 pntr_classTAVPlatform ptrPlatform)
+	: ptrOffset(ptrOffset), wStartBit(wStartBit), wNumberOfBits(wNumberOfBits), bReadable(bReadable),
+	  bWriteable(bWriteable), bInitialize(bInitialize), dwInitializedValue(dwInitializedValue),
+	  wAddressableWidth(wAddressableWidth), ptrParentDevice(ptrParentDevice),
+	  pfnDeviceModelFunction(pfnDeviceModelFunction), bEnablePAL(bEnablePAL), ptrPlatform(ptrPlatform),
+	  bSwapAccess(0), fpLogSettingsFile(NULL), bLogSettings(1)
+{
+}
+
+classRegister::~classRegister()
+{
+}
+
+enAPIReturnCodes classRegister::Upload(apiDWORD dwValue)
+{
+	if (bWriteable != 1)
+		return ecAPIFunctionFailed;
+
+	enAPIReturnCodes ecResult = ecAPIFunctionSuccessful;
+	if (bEnablePAL)
+	{
+		if (ptrPlatform == NULL)
+			ecResult = ecAPIFunctionFailed;
+		else
+		{
+			apiDWORD dwTemp = dwValue;
+			ecResult = ptrPlatform->Write(reinterpret_cast<char *>(&dwTemp), reinterpret_cast<char *>(ptrOffset),
+										  wStartBit, wNumberOfBits, wAddressableWidth, NULL);
+		}
+	}
+	else if (!FieldWithin32(wStartBit, wNumberOfBits) ||
+			 !FieldWithinUnit(wStartBit, wNumberOfBits, wAddressableWidth) || SwapWithoutPlatform(this))
+	{
+		ecResult = ecAPIFunctionFailed;
+	}
+	else
+	{
+		apiDWORD dwMask = dwMaskTable[wNumberOfBits];
+		switch (wAddressableWidth)
+		{
+		case 4:
+		{
+			apiDWORD dwTemp = (dwValue & dwMask) << wStartBit;
+			if (bSwapAccess == 1)
+				ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
+			board::BusWrite(ptrOffset, 4, dwTemp);
+			Trace(this, "UPLOAD       0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+				  static_cast<unsigned long>(dwTemp));
+			break;
+		}
+		case 2:
+		{
+			apiWORD wTemp = static_cast<apiWORD>(((dwValue & 0xFFFFu) & dwMask) << wStartBit);
+			if (bSwapAccess == 1)
+				ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
+			board::BusWrite(ptrOffset, 2, wTemp);
+			Trace(this, "UPLOAD       0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+			break;
+		}
+		case 1:
+		{
+			apiBYTE byTemp = static_cast<apiBYTE>(((dwValue & 0xFFu) & dwMask) << wStartBit);
+			board::BusWrite(ptrOffset, 1, byTemp);
+			Trace(this, "UPLOAD       0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+			break;
+		}
+		default:
+			break;
+		}
+		Trace(this, "\n");
+	}
+
+	CallDeviceModel(this, CNSTclassRegisterWRITEOPERATION);
+	return ecResult;
+}
+
+enAPIReturnCodes classRegister::Download(apiDWORD *ptrValue)
+{
+	if (bReadable != 1)
+		return ecAPIFunctionFailed;
+
+	enAPIReturnCodes ecResult = ecAPIFunctionSuccessful;
+	if (bEnablePAL)
+	{
+		if (ptrPlatform == NULL)
+			ecResult = ecAPIFunctionFailed;
+		else
+		{
+			/* The placeholder platform stores nothing: deliver 0 then. */
+			apiDWORD dwTemp = 0;
+			ecResult = ptrPlatform->Read(reinterpret_cast<char *>(ptrOffset), reinterpret_cast<char *>(&dwTemp),
+										 wStartBit, wNumberOfBits, wAddressableWidth, NULL);
+			*ptrValue = dwTemp;
+		}
+	}
+	else if (UnitBits(wAddressableWidth) != 0 &&
+			 (!FieldWithin32(wStartBit, wNumberOfBits) ||
+			  !FieldWithinUnit(wStartBit, wNumberOfBits, wAddressableWidth) || SwapWithoutPlatform(this)))
+	{
+		ecResult = ecAPIFunctionFailed;
+	}
+	else
+	{
+		apiDWORD dwMask = UnitBits(wAddressableWidth) ? dwMaskTable[wNumberOfBits] : 0;
+		switch (wAddressableWidth)
+		{
+		case 4:
+		{
+			apiDWORD dwTemp = board::BusRead(ptrOffset, 4);
+			if (bSwapAccess == 1)
+				ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
+			dwTemp = (dwTemp >> wStartBit) & dwMask;
+			*ptrValue = dwTemp;
+			Trace(this, "DOWNLOAD     0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+				  static_cast<unsigned long>(dwTemp));
+			break;
+		}
+		case 2:
+		{
+			apiWORD wTemp = static_cast<apiWORD>(board::BusRead(ptrOffset, 2));
+			if (bSwapAccess == 1)
+				ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
+			apiDWORD dwTemp = (apiDWORD(wTemp) >> wStartBit) & dwMask;
+			*ptrValue = dwTemp;
+			Trace(this, "DOWNLOAD     0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
+			break;
+		}
+		case 1:
+		{
+			apiBYTE byTemp = static_cast<apiBYTE>(board::BusRead(ptrOffset, 1));
+			apiDWORD dwTemp = (apiDWORD(byTemp) >> wStartBit) & dwMask;
+			*ptrValue = dwTemp;
+			Trace(this, "DOWNLOAD     0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
+			break;
+		}
+		default:
+			break;
+		}
+		Trace(this, "\n");
+	}
+
+	CallDeviceModel(this, CNSTclassRegisterREADOPERATION);
+	return ecResult;
+}
+
+enAPIReturnCodes classRegister::Modify(apiDWORD dwValue)
+{
+	if (!bReadable || !bWriteable)
+		return ecAPIFunctionFailed;
+
+	enAPIReturnCodes ecResult = ecAPIFunctionSuccessful;
+	if (bEnablePAL)
+	{
+		if (ptrPlatform == NULL)
+			ecResult = ecAPIFunctionFailed;
+		else
+		{
+			apiDWORD dwTemp = dwValue;
+			ecResult = ptrPlatform->Modify(reinterpret_cast<char *>(&dwTemp), reinterpret_cast<char *>(ptrOffset),
+										   wStartBit, wNumberOfBits, wAddressableWidth, NULL);
+		}
+	}
+	else if (!FieldWithin32(wStartBit, wNumberOfBits) || SwapWithoutPlatform(this))
+	{
+		ecResult = ecAPIFunctionFailed;
+	}
+	else
+	{
+		if (!FieldWithinUnit(wStartBit, wNumberOfBits, wAddressableWidth))
+			ecResult = ecAPIFunctionFailed;
+		else
+		{
+			apiDWORD dwMask = dwMaskTable[wNumberOfBits];
+			switch (wAddressableWidth)
+			{
+			case 4:
+			{
+				apiDWORD dwTemp = board::BusRead(ptrOffset, 4);
+				if (bSwapAccess == 1)
+					ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
+				Trace(this, "MODIFYREAD   0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+					  static_cast<unsigned long>(dwTemp));
+				apiDWORD dwFieldMask = dwMask << wStartBit;
+				dwTemp &= ~dwFieldMask;
+				Trace(this, "MODIFYAND    dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(~dwFieldMask));
+				apiDWORD dwField = (dwValue & dwMask) << wStartBit;
+				dwTemp |= dwField;
+				Trace(this, "MODIFYOR     dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(dwField));
+				if (bSwapAccess == 1)
+					ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
+				board::BusWrite(ptrOffset, 4, dwTemp);
+				Trace(this, "MODIFYWRITE 0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+					  static_cast<unsigned long>(dwTemp));
+				break;
+			}
+			case 2:
+			{
+				apiWORD wTemp = static_cast<apiWORD>(board::BusRead(ptrOffset, 2));
+				if (bSwapAccess == 1)
+					ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
+				Trace(this, "MODIFYREAD   0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+				apiDWORD dwFieldMask = (dwMask << wStartBit) & 0xFFFFu;
+				wTemp = static_cast<apiWORD>(wTemp & ~dwFieldMask);
+				Trace(this, "MODIFYAND    wTemp      apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
+				apiDWORD dwField = (((dwValue & 0xFFFFu) & dwMask) << wStartBit) & 0xFFFFu;
+				wTemp = static_cast<apiWORD>(wTemp | dwField);
+				Trace(this, "MODIFYOR     wTemp      apiDWORD 0x%08X\n", unsigned(dwField));
+				if (bSwapAccess == 1)
+					ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
+				board::BusWrite(ptrOffset, 2, wTemp);
+				Trace(this, "MODIFYWRITE  0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+				break;
+			}
+			case 1:
+			{
+				apiBYTE byTemp = static_cast<apiBYTE>(board::BusRead(ptrOffset, 1));
+				Trace(this, "MODIFYREAD   0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+				apiDWORD dwFieldMask = (dwMask << wStartBit) & 0xFFu;
+				byTemp = static_cast<apiBYTE>(byTemp & ~dwFieldMask);
+				Trace(this, "MODIFYAND    byTemp     apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
+				apiDWORD dwField = (((dwValue & 0xFFu) & dwMask) << wStartBit) & 0xFFu;
+				byTemp = static_cast<apiBYTE>(byTemp | dwField);
+				Trace(this, "MODIFYOR     byTemp     apiDWORD 0x%08X\n", unsigned(dwField));
+				board::BusWrite(ptrOffset, 1, byTemp);
+				Trace(this, "MODIFYWRITE  0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+				break;
+			}
+			default:
+				break;
+			}
+		}
+		Trace(this, "\n");
+	}
+
+	CallDeviceModel(this, CNSTclassRegisterMODIFYOPERATION);
+	return ecResult;
+}
+
+enAPIReturnCodes classRegister::ToggleSignal(apiDWORD dwAssertCondition, apiDWORD dwDeassertedCondition,
+											 apiDWORD dwNumToggles, apiDWORD dwSetupTime, apiDWORD dwHoldTime)
+{
+	if (ptrPlatform == NULL)
+		return ecAPIFunctionFailed;
+	for (apiDWORD dwToggle = 0; dwToggle < dwNumToggles; dwToggle++)
+	{
+		ptrPlatform->Wait(dwSetupTime);
+		Upload(dwAssertCondition);
+		ptrPlatform->Wait(dwHoldTime);
+		ptrPlatform->Wait(dwSetupTime);
+		Upload(dwDeassertedCondition);
+		ptrPlatform->Wait(dwHoldTime);
+	}
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::UploadSignals(apiDWORD *ptrBuffer, apiDWORD dwBufferLength, apiDWORD dwSetupTime,
+											  apiDWORD dwHoldTime)
+{
+	if (ptrPlatform == NULL)
+		return ecAPIFunctionFailed;
+	for (apiDWORD dwSample = 0; dwSample < dwBufferLength; dwSample++)
+	{
+		ptrPlatform->Wait(dwSetupTime);
+		Modify(ptrBuffer[dwSample]);
+		ptrPlatform->Wait(dwHoldTime);
+	}
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::UploadSignalsPulseClock(apiBYTE ucClockBit, apiBYTE bClockAssertedHigh,
+														apiDWORD *ptrBuffer, apiDWORD dwBufferLength,
+														apiDWORD dwSetupTime, apiDWORD dwHoldTime)
+{
+	if (ptrPlatform == NULL || ucClockBit >= 32)
+		return ecAPIFunctionFailed;
+	apiDWORD dwClock = apiDWORD(1) << ucClockBit;
+	for (apiDWORD dwSample = 0; dwSample < dwBufferLength; dwSample++)
+	{
+		Modify(ptrBuffer[dwSample]);
+		ptrPlatform->Wait(dwSetupTime);
+		if (bClockAssertedHigh == 1)
+		{
+			ptrBuffer[dwSample] |= dwClock;
+			Modify(ptrBuffer[dwSample]);
+			ptrPlatform->Wait(dwHoldTime);
+			ptrBuffer[dwSample] &= ~dwClock;
+			Modify(ptrBuffer[dwSample]);
+		}
+		else
+		{
+			ptrBuffer[dwSample] &= ~dwClock;
+			Modify(ptrBuffer[dwSample]);
+			ptrPlatform->Wait(dwHoldTime);
+			ptrBuffer[dwSample] |= dwClock;
+			Modify(ptrBuffer[dwSample]);
+		}
+	}
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::UploadSignalsPulseClockCapture(apiBYTE ucClockBit, apiBYTE bClockAssertedHigh,
+															   apiDWORD *ptrBuffer, apiDWORD dwBufferLength,
+															   apiDWORD dwSetupTime, apiDWORD dwHoldTime,
+															   apiDWORD *ptrCapture, apiBYTE ucCaptureBit)
+{
+	if (ptrPlatform == NULL || ptrCapture == NULL || ucClockBit >= 32 || ucCaptureBit >= 32)
+		return ecAPIFunctionFailed;
+	apiDWORD dwClock = apiDWORD(1) << ucClockBit;
+	/* With the clock asserted low nothing is sampled: the previous bit (0 at
+	 * first) is collected again. */
+	apiDWORD dwSampledBit = 0;
+	*ptrCapture = 0;
+	for (apiDWORD dwSample = 0; dwSample < dwBufferLength; dwSample++)
+	{
+		Modify(ptrBuffer[dwSample]);
+		ptrPlatform->Wait(dwSetupTime);
+		if (bClockAssertedHigh == 1)
+		{
+			ptrBuffer[dwSample] |= dwClock;
+			Modify(ptrBuffer[dwSample]);
+			ptrPlatform->Wait(dwHoldTime);
+			apiDWORD dwRead = 0;
+			Download(&dwRead);
+			dwSampledBit = (dwRead >> ucCaptureBit) & 1u;
+			ptrBuffer[dwSample] &= ~dwClock;
+			Modify(ptrBuffer[dwSample]);
+		}
+		else
+		{
+			ptrBuffer[dwSample] &= ~dwClock;
+			Modify(ptrBuffer[dwSample]);
+			ptrPlatform->Wait(dwHoldTime);
+			ptrBuffer[dwSample] |= dwClock;
+			Modify(ptrBuffer[dwSample]);
+		}
+		*ptrCapture |= dwSampledBit;
+		if (dwSample + 1 < dwBufferLength)
+			*ptrCapture <<= 1;
+	}
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::Reset()
+{
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::Clear()
+{
+	Modify(0);
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::Initialize()
+{
+	Modify(dwInitializedValue);
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes classRegister::Display(char *szAnnotation)
+{
+	/* A refused or failed read shows 0. */
+	apiDWORD dwValue = 0;
+	Download(&dwValue);
+	printf("Register : %s : Value : %08lX\n", szAnnotation ? szAnnotation : "", static_cast<unsigned long>(dwValue));
+	return ecAPIFunctionSuccessful;
+}
+
+classPCIConfigSpaceRegister::classPCIConfigSpaceRegister(apiPHYSICALADDRESS ptrOffset, apiWORD wStartBit,
+														 apiWORD wNumberOfBits, apiBYTE bReadable, apiBYTE bWriteable,
+														 apiBYTE, apiDWORD, unsigned int wAddressableWidth,
+														 pntr_classTAVPlatform ptrPlatform)
+	: classRegister(ptrOffset, wStartBit, wNumberOfBits, bReadable, bWriteable, 0, 0, wAddressableWidth, NULL, NULL, 1,
+					ptrPlatform)
+{
+}
+
+enAPIReturnCodes classPCIConfigSpaceRegister::Upload(apiDWORD dwValue)
+{
+	if (ptrPlatform == NULL)
+		return ecAPIFunctionFailed;
+	apiDWORD dwTemp = dwValue;
+	return ptrPlatform->PCIConfigSpaceWrite(reinterpret_cast<char *>(&dwTemp), reinterpret_cast<char *>(ptrOffset),
+											wStartBit, wNumberOfBits, wAddressableWidth, NULL);
+}
+
+enAPIReturnCodes classPCIConfigSpaceRegister::Download(apiDWORD *ptrValue)
+{
+	if (ptrPlatform == NULL)
+		return ecAPIFunctionFailed;
+	apiDWORD dwTemp = 0;
+	enAPIReturnCodes ecResult =
+		ptrPlatform->PCIConfigSpaceRead(reinterpret_cast<char *>(ptrOffset), reinterpret_cast<char *>(&dwTemp),
+										wStartBit, wNumberOfBits, wAddressableWidth, NULL);
+	*ptrValue = dwTemp;
+	return ecResult;
+}
+
+enAPIReturnCodes classPCIConfigSpaceRegister::Modify(apiDWORD)
+{
+	return ecAPIFunctionSuccessful;
+}
