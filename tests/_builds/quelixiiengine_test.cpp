@@ -179,9 +179,24 @@ TEST_F(QuelixIIEngineVectors, ZeroLengthTouchesNothing)
 {
 	auto vi = Doubles(ecInputPort, 4, 4), vo = Doubles(ecOutputPort, 4, 4);
 	Data(*vi)[0] = 9;
+	Data(*vi)[1] = 8;
+	/* Both walks moved on by two elements before the call. */
+	for (classAddressGenerator *g : {vi->ptrDownloadAddressGenerator, vo->ptrUploadAddressGenerator})
+		for (int k = 0; k < 2; ++k)
+		{
+			g->SequenceAddress();
+			g->CalculateOffset();
+		}
 	structQuelixIIEngineFunctionControl fc = {0};
 	EXPECT_EQ(engine.Vi0Vo0Fc(vi.get(), vo.get(), &fc), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Data(*vo)[0], 0.0);
+	for (int k = 0; k < 4; ++k)
+		EXPECT_EQ(Data(*vo)[k], 0.0) << k;
+
+	/* Still reset: the next walk starts at element 0 of both vectors. */
+	fc.dwAlgorithmVectorLength = 2;
+	EXPECT_EQ(engine.Vi0Vo0Fc(vi.get(), vo.get(), &fc), ecAPIFunctionSuccessful);
+	EXPECT_EQ(Data(*vo)[0], 9.0);
+	EXPECT_EQ(Data(*vo)[1], 8.0);
 }
 // The other five functions hold no algorithm yet: they walk every vector,
 // write nothing and reset every vector, so the next walk starts at element 0.

@@ -82,6 +82,22 @@ TEST(ClasswrightEngine, RegeneratesTheCommittedEngine)
 		EXPECT_EQ(ReadFile(dir / name), ReadFile(kEngine / name)) << name;
 }
 
+// The device name ends at the first dot of the list's name: Probe.v2.txt is
+// the device Probe, and its files are those of Probe.txt.
+TEST(ClasswrightNames, DeviceNameEndsAtTheFirstDot)
+{
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.v2.txt", ReadFile(kGolden / "_builds" / "_" / "Probe.txt"));
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+
+	RunResult r = tree.Run({"labrig", "Probe.v2.txt", "classTAVDevice"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	fs::path golden = kGolden / "_builds" / "server" / "labrig" / "devices" / "probe";
+	for (const std::string &name : OutputNames("probe"))
+		EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name)) << name;
+	EXPECT_EQ(ScratchTree::Snapshot(dir).size(), 5u);
+}
+
 class ClasswrightRerun : public ::testing::Test
 {
 protected:
