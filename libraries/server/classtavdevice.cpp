@@ -154,6 +154,21 @@ public:
 	bool Stage(const char *szPath, const void *ptrData, apiDWORD dwSize)
 	{
 		std::string szFinal(szPath);
+		/* A symbolic link stays and its target is rewritten, as writing
+		 * through the link would do; a device or a pipe is no file to
+		 * replace by rename: it would be removed. */
+		struct stat theStat;
+		if (lstat(szPath, &theStat) == 0 && S_ISLNK(theStat.st_mode))
+		{
+			char *szReal = realpath(szPath, NULL);
+			if (szReal != NULL)
+			{
+				szFinal = szReal;
+				free(szReal);
+			}
+		}
+		if (stat(szFinal.c_str(), &theStat) == 0 && !S_ISREG(theStat.st_mode))
+			return false;
 		size_t i = szFinal.find_last_of('/');
 		std::string szDir = i == std::string::npos ? "." : (i == 0 ? "/" : szFinal.substr(0, i));
 		std::string szTemp = szDir + "/.tavsplit.XXXXXX";

@@ -311,6 +311,13 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 			*ptrError = theRequest.szPayloadPath + ": cannot write payload file: Is a directory";
 			return false;
 		}
+		/* The payload replaces the old file by rename: a device or a pipe
+		 * there (as root even /dev/null) would be removed, not written. */
+		if (!S_ISREG(theOutStat.st_mode))
+		{
+			*ptrError = theRequest.szPayloadPath + ": payload file is not a regular file";
+			return false;
+		}
 	}
 
 	structPayloadHeader theHeader;
