@@ -12,6 +12,7 @@
 #include <libraries/server/classdevicefields.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -39,12 +40,18 @@ public:
 	{
 		if (szPath == NULL)
 			return false;
-		fp = fopen(szPath, "rb");
-		if (fp == NULL)
+		/* Not blocking: opening a named pipe would otherwise wait for a
+		 * writer before it could be refused. */
+		int fd = open(szPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+		if (fd < 0)
 			return false;
 		struct stat theStat;
-		if (fstat(fileno(fp), &theStat) != 0 || !S_ISREG(theStat.st_mode))
+		if (fstat(fd, &theStat) != 0 || !S_ISREG(theStat.st_mode) ||
+			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (fp = fdopen(fd, "rb")) == NULL)
+		{
+			close(fd);
 			return false;
+		}
 		qwSize = static_cast<uint64_t>(theStat.st_size);
 		return true;
 	}

@@ -152,7 +152,9 @@ struct structInputFile
 
 bool OpenInput(structInputFile *ptrInput, std::string *ptrError)
 {
-	ptrInput->fd = open(ptrInput->szPath.c_str(), O_RDONLY | O_CLOEXEC);
+	/* Not blocking: opening a named pipe would otherwise wait for a writer
+	 * before it could be refused below. */
+	ptrInput->fd = open(ptrInput->szPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (ptrInput->fd < 0)
 	{
 		*ptrError = SystemError(ptrInput->szPath,
@@ -171,6 +173,7 @@ bool OpenInput(structInputFile *ptrInput, std::string *ptrError)
 		*ptrError = ptrInput->szPath + ": " + ptrInput->szRole + " file is not a regular file";
 		return false;
 	}
+	fcntl(ptrInput->fd, F_SETFL, fcntl(ptrInput->fd, F_GETFL) & ~O_NONBLOCK);
 	return true;
 }
 

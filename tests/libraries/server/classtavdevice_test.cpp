@@ -358,6 +358,25 @@ TEST_F(TAVDeviceReaders, SplitWritesThroughLinksAndKeepsSpecialFiles)
 	EXPECT_EQ(Entries(), before);
 }
 
+// A named pipe where a payload should be is refused at once, without
+// waiting for a writer.
+TEST_F(TAVDeviceReaders, PipeAsPayloadFailsWithoutWaiting)
+{
+	std::string szPipe = Path("pipe.bin");
+	ASSERT_EQ(mkfifo(szPipe.c_str(), 0600), 0);
+	classTAVDevice device = Device(0);
+	apiDWORD a = 7, b = 7;
+	EXPECT_EQ(device.GetPayloadSize(C(szPipe), &a, &b), ecAPIFunctionFailed);
+	EXPECT_EQ(a, 7u);
+	void *ptrBitstream = &a, *ptrModule = &b;
+	EXPECT_EQ(device.CachePayload(C(szPipe), &ptrBitstream, &ptrModule), ecAPIFunctionFailed);
+	EXPECT_EQ(ptrBitstream, nullptr);
+	EXPECT_EQ(ptrModule, nullptr);
+	std::string h = Path("h.bin"), s = Path("s.bin"), m = Path("m.bin");
+	EXPECT_EQ(device.SplitPayload(C(szPipe), C(h), C(s), C(m)), ecAPIFunctionFailed);
+	EXPECT_EQ(Entries(), (std::set<std::string>{"pipe.bin"}));
+}
+
 // Generated devices derive from the reconfigurable device: the payload
 // operations reach each other through the virtual slots, so a derived
 // reader takes effect inside the cache and the split.

@@ -296,6 +296,21 @@ TEST_F(CrateforgeTest, OutputThatIsNoRegularFileIsRefusedAndKept)
 	}
 }
 
+// A named pipe as an input is refused at once, without waiting for a writer.
+TEST_F(CrateforgeTest, InputThatIsAPipeIsRefusedWithoutWaiting)
+{
+	WriteFile(dir / "design.bit", std::string("abc"));
+	ASSERT_EQ(mkfifo((dir / "pipe.out").c_str(), 0600), 0);
+	ProgramResult r = Run(Args("3", "payload.bin", "pipe.out", "design.bit"));
+	EXPECT_EQ(r.iExitStatus, 1);
+	EXPECT_EQ(r.szStderr, "cratestamp: pipe.out: module file is not a regular file\n");
+	EXPECT_FALSE(std::filesystem::exists(dir / "payload.bin"));
+	r = Run(Args("3", "payload.bin", "design.bit", "pipe.out"));
+	EXPECT_EQ(r.iExitStatus, 1);
+	EXPECT_EQ(r.szStderr, "cratestamp: pipe.out: bitstream file is not a regular file\n");
+	EXPECT_FALSE(std::filesystem::exists(dir / "payload.bin"));
+}
+
 // Sizes the 32-bit offsets cannot express are refused before anything is
 // read (the bitstream is a sparse file, so this costs no disk space).
 TEST_F(CrateforgeTest, PayloadBeyondFourGiBIsRefused)
