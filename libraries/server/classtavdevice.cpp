@@ -12,6 +12,7 @@
 #include <libraries/server/classdevicefields.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -39,12 +40,18 @@ public:
 	{
 		if (szPath == NULL)
 			return false;
-		fp = fopen(szPath, "rb");
-		if (fp == NULL)
+		/* Not blocking: opening a named pipe would otherwise wait for a
+		 * writer before it could be refused. */
+		int fd = open(szPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+		if (fd < 0)
 			return false;
 		struct stat theStat;
-		if (fstat(fileno(fp), &theStat) != 0 || !S_ISREG(theStat.st_mode))
+		if (fstat(fd, &theStat) != 0 || !S_ISREG(theStat.st_mode) ||
+			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (fp = fdopen(fd, "rb")) == NULL)
+		{
+			close(fd);
 			return false;
+		}
 		qwSize = static_cast<uint64_t>(theStat.st_size);
 		return true;
 	}
@@ -154,6 +161,21 @@ public:
 	bool Stage(const char *szPath, const void *ptrData, apiDWORD dwSize)
 	{
 		std::string szFinal(szPath);
+		/* A symbolic link stays and its target is rewritten, as writing
+		 * through the link would do; a device or a pipe is no file to
+		 * replace by rename: it would be removed. */
+		struct stat theStat;
+		if (lstat(szPath, &theStat) == 0 && S_ISLNK(theStat.st_mode))
+		{
+			char *szReal = realpath(szPath, NULL);
+			if (szReal != NULL)
+			{
+				szFinal = szReal;
+				free(szReal);
+			}
+		}
+		if (stat(szFinal.c_str(), &theStat) == 0 && !S_ISREG(theStat.st_mode))
+			return false;
 		size_t i = szFinal.find_last_of('/');
 		std::string szDir = i == std::string::npos ? "." : (i == 0 ? "/" : szFinal.substr(0, i));
 		std::string szTemp = szDir + "/.tavsplit.XXXXXX";

@@ -152,7 +152,9 @@ struct structInputFile
 
 bool OpenInput(structInputFile *ptrInput, std::string *ptrError)
 {
-	ptrInput->fd = open(ptrInput->szPath.c_str(), O_RDONLY | O_CLOEXEC);
+	/* Not blocking: opening a named pipe would otherwise wait for a writer
+	 * before it could be refused below. */
+	ptrInput->fd = open(ptrInput->szPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (ptrInput->fd < 0)
 	{
 		*ptrError = SystemError(ptrInput->szPath,
@@ -171,6 +173,7 @@ bool OpenInput(structInputFile *ptrInput, std::string *ptrError)
 		*ptrError = ptrInput->szPath + ": " + ptrInput->szRole + " file is not a regular file";
 		return false;
 	}
+	fcntl(ptrInput->fd, F_SETFL, fcntl(ptrInput->fd, F_GETFL) & ~O_NONBLOCK);
 	return true;
 }
 
@@ -309,6 +312,13 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 		if (S_ISDIR(theOutStat.st_mode))
 		{
 			*ptrError = theRequest.szPayloadPath + ": cannot write payload file: Is a directory";
+			return false;
+		}
+		/* The payload replaces the old file by rename: a device or a pipe
+		 * there (as root even /dev/null) would be removed, not written. */
+		if (!S_ISREG(theOutStat.st_mode))
+		{
+			*ptrError = theRequest.szPayloadPath + ": payload file is not a regular file";
 			return false;
 		}
 	}

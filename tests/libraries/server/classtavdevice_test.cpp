@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -328,6 +329,52 @@ TEST_F(TAVDeviceReaders, SplitIntoAMissingDirectoryLeavesNoFiles)
 	EXPECT_EQ(device.SplitPayload(C(missing), C(h), C(s), C(s)), ecAPIFunctionFailed);
 	EXPECT_EQ(device.SplitPayload(C(szPayload), nullptr, C(s), C(s)), ecAPIFunctionFailed);
 	EXPECT_EQ(Entries(), (std::set<std::string>{"payload.bin"}));
+}
+
+// The split writes what writing the files in place would write: through a
+// symbolic link into its target (the link stays), and never by removing a
+// named pipe or device that stands where an output should go.
+TEST_F(TAVDeviceReaders, SplitWritesThroughLinksAndKeepsSpecialFiles)
+{
+	std::string szPayload = Path("payload.bin");
+	Bytes image = ExpectedPayload(0, values, bitstream, module);
+	WriteFile(szPayload, image);
+	WriteFile(Path("target.bin"), std::string("old"));
+	ASSERT_EQ(symlink("target.bin", Path("link.bin").c_str()), 0);
+	ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
+	classTAVDevice device = Device(0);
+
+	std::string h = Path("link.bin"), s = Path("bitstream.bin"), m = Path("module.bin");
+	ASSERT_EQ(device.SplitPayload(C(szPayload), C(h), C(s), C(m)), ecAPIFunctionSuccessful);
+	EXPECT_TRUE(std::filesystem::is_symlink(Path("link.bin")));
+	EXPECT_EQ(ReadFile(Path("target.bin")), Bytes(image.begin(), image.begin() + 3080));
+	EXPECT_EQ(ReadFile(s), bitstream);
+	EXPECT_EQ(ReadFile(m), module);
+
+	std::set<std::string> before = Entries();
+	std::string p = Path("pipe.bin"), h2 = Path("header2.bin");
+	EXPECT_EQ(device.SplitPayload(C(szPayload), C(h2), C(s), C(p)), ecAPIFunctionFailed);
+	EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.bin")));
+	EXPECT_EQ(Entries(), before);
+}
+
+// A named pipe where a payload should be is refused at once, without
+// waiting for a writer.
+TEST_F(TAVDeviceReaders, PipeAsPayloadFailsWithoutWaiting)
+{
+	std::string szPipe = Path("pipe.bin");
+	ASSERT_EQ(mkfifo(szPipe.c_str(), 0600), 0);
+	classTAVDevice device = Device(0);
+	apiDWORD a = 7, b = 7;
+	EXPECT_EQ(device.GetPayloadSize(C(szPipe), &a, &b), ecAPIFunctionFailed);
+	EXPECT_EQ(a, 7u);
+	void *ptrBitstream = &a, *ptrModule = &b;
+	EXPECT_EQ(device.CachePayload(C(szPipe), &ptrBitstream, &ptrModule), ecAPIFunctionFailed);
+	EXPECT_EQ(ptrBitstream, nullptr);
+	EXPECT_EQ(ptrModule, nullptr);
+	std::string h = Path("h.bin"), s = Path("s.bin"), m = Path("m.bin");
+	EXPECT_EQ(device.SplitPayload(C(szPipe), C(h), C(s), C(m)), ecAPIFunctionFailed);
+	EXPECT_EQ(Entries(), (std::set<std::string>{"pipe.bin"}));
 }
 
 // Generated devices derive from the reconfigurable device: the payload

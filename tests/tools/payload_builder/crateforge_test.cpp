@@ -272,6 +272,45 @@ TEST_F(CrateforgeTest, OutputThatIsAnInputUnderAnotherNameIsRefused)
 	EXPECT_EQ(ReadText(dir / "module.out"), "def");
 }
 
+// An output that is no regular file (a named pipe here, a device node such as
+// /dev/null for root) is refused and stays what it was: the payload is put in
+// place by rename, which would remove it.
+TEST_F(CrateforgeTest, OutputThatIsNoRegularFileIsRefusedAndKept)
+{
+	WriteFile(dir / "design.bit", std::string("abc"));
+	WriteFile(dir / "module.out", std::string("def"));
+	ASSERT_EQ(mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+	ASSERT_EQ(symlink("pipe.bin", (dir / "link.bin").c_str()), 0);
+
+	for (const char *szOutput : {"pipe.bin", "link.bin"})
+	{
+		SCOPED_TRACE(szOutput);
+		ProgramResult r = Run(Args("3", szOutput, "module.out", "design.bit"));
+		EXPECT_EQ(r.iExitStatus, 1);
+		EXPECT_EQ(r.szStdout, "cratestamp\n");
+		EXPECT_EQ(r.szStderr, std::string("cratestamp: ") + szOutput + ": payload file is not a regular file\n");
+		EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.bin"));
+		EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
+		EXPECT_EQ(Entries(), (std::set<std::string>{"design.bit", "module.out", "pipe.bin", "link.bin",
+													"cratestamp.log"}));
+	}
+}
+
+// A named pipe as an input is refused at once, without waiting for a writer.
+TEST_F(CrateforgeTest, InputThatIsAPipeIsRefusedWithoutWaiting)
+{
+	WriteFile(dir / "design.bit", std::string("abc"));
+	ASSERT_EQ(mkfifo((dir / "pipe.out").c_str(), 0600), 0);
+	ProgramResult r = Run(Args("3", "payload.bin", "pipe.out", "design.bit"));
+	EXPECT_EQ(r.iExitStatus, 1);
+	EXPECT_EQ(r.szStderr, "cratestamp: pipe.out: module file is not a regular file\n");
+	EXPECT_FALSE(std::filesystem::exists(dir / "payload.bin"));
+	r = Run(Args("3", "payload.bin", "design.bit", "pipe.out"));
+	EXPECT_EQ(r.iExitStatus, 1);
+	EXPECT_EQ(r.szStderr, "cratestamp: pipe.out: bitstream file is not a regular file\n");
+	EXPECT_FALSE(std::filesystem::exists(dir / "payload.bin"));
+}
+
 // Sizes the 32-bit offsets cannot express are refused before anything is
 // read (the bitstream is a sparse file, so this costs no disk space).
 TEST_F(CrateforgeTest, PayloadBeyondFourGiBIsRefused)
