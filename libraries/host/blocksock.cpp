@@ -25,7 +25,9 @@ BOOL CBlockingSocketException::GetErrorMessage(LPTSTR lpstrError, UINT nMaxError
 											   PUINT pnHelpContext)
 {
 	(void)pnHelpContext;
-	char szText[200];
+	// wsprintfA stores at most WSPRINTF_MAX_OUTPUT bytes: a buffer of that
+	// size holds any name, where a smaller one could be overrun by a long one.
+	char szText[WSPRINTF_MAX_OUTPUT];
 	if (nSocketError != 0)
 		wsprintfA(szText, "%s error #%d", (LPCTSTR)strOperationName, nSocketError);
 	else

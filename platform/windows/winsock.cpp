@@ -29,7 +29,9 @@ int MapErrno(int nErrno)
 	case EMFILE: return WSAEMFILE;
 	case ENFILE: return WSAEMFILE;
 	case EAGAIN: return WSAEWOULDBLOCK;
-	case EINPROGRESS: return WSAEINPROGRESS;
+	// A non-blocking connect under way: WinSock says would-block (its
+	// WSAEINPROGRESS means a blocking call is in progress).
+	case EINPROGRESS: return WSAEWOULDBLOCK;
 	case EALREADY: return WSAEALREADY;
 	case ENOTSOCK: return WSAENOTSOCK;
 	case EDESTADDRREQ: return WSAEDESTADDRREQ;
@@ -185,7 +187,8 @@ SOCKET WinSockSocket(int af, int type, int protocol)
 		fd = LiftDescriptor(fd);
 	if (fd < 0)
 	{
-		FailErrno();
+		// POSIX refuses a type it does not know with EINVAL; WinSock names it.
+		Fail(errno == EINVAL ? WSAESOCKTNOSUPPORT : MapErrno(errno));
 		return INVALID_SOCKET;
 	}
 	return static_cast<SOCKET>(fd);

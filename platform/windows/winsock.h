@@ -32,7 +32,9 @@
  *   whose old connections sit in TIME_WAIT can be bound again at once (a host
  *   server binds one listener per transfer); a second live listener on the
  *   same port is still refused with WSAEADDRINUSE.
- * - ioctlsocket knows FIONBIO and FIONREAD; other commands: WSAEINVAL.
+ * - ioctlsocket knows FIONBIO and FIONREAD; other commands: WSAEINVAL. A
+ *   non-blocking connect that cannot complete at once fails with
+ *   WSAEWOULDBLOCK, as in WinSock.
  * - Descriptors are close-on-exec.
  * - WSAStartup only fills its record: the stand-in needs no start-up, so
  *   calls made before it work as well.

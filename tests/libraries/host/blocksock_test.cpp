@@ -148,6 +148,20 @@ TEST(BlockingSocketException, BufferOfSizeZeroGetsNothing)
 	EXPECT_STREQ(szFull, "Send error #10054");
 }
 
+// The name is the caller's text: one longer than the working buffer is cut
+// to the caller's buffer, never written past the end of either.
+TEST(BlockingSocketException, LongOperationNameStaysInTheBuffers)
+{
+	std::string sName(600, 'n');
+	CBlockingSocketException e(sName.c_str(), 10054);
+	char szBuffer[1024];
+	EXPECT_TRUE(e.GetErrorMessage(szBuffer, sizeof(szBuffer)));
+	EXPECT_EQ(std::string(szBuffer), sName + " error #10054");
+	char szSmall[8];
+	EXPECT_TRUE(e.GetErrorMessage(szSmall, sizeof(szSmall)));
+	EXPECT_STREQ(szSmall, "nnnnnnn");
+}
+
 TEST(BlockingSocketException, TakesTheThreadsLastErrorAndIsReleasedByDelete)
 {
 	WSASetLastError(WSAECONNRESET);

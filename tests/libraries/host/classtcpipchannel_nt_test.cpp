@@ -222,6 +222,34 @@ TEST(TCPIPChannelServer, OnAPortAlreadyHeldFailsAtOnce)
 	});
 }
 
+// A signal ends the wait for a client: the channel has no connection, says
+// so, and every transfer on it fails, the empty one included.
+TEST(TCPIPChannelServer, InterruptedWaitForAClientFailsQuietly)
+{
+	apiBOOL bError = 0;
+	enAPIReturnCodes ecEmpty = ecAPIFunctionSuccessful, ecReceive = ecAPIFunctionSuccessful;
+	bool bThrown = false;
+	SignalPelter pelter;
+	pelter.Run([&] {
+		try
+		{
+			classTCPIPChannel server(ecTCPIPChannelTypeServer, "", 0);
+			bError = server.bChannelError;
+			char buf[8];
+			ecEmpty = server.ReceiveData(buf, 0);
+			ecReceive = server.ReceiveData(buf, sizeof(buf));
+		}
+		catch (...)
+		{
+			bThrown = true;
+		}
+	});
+	EXPECT_FALSE(bThrown);
+	EXPECT_EQ(bError, 1);
+	EXPECT_EQ(ecEmpty, ecAPIFunctionFailed);
+	EXPECT_EQ(ecReceive, ecAPIFunctionFailed);
+}
+
 TEST(TCPIPChannelFailures, PeerThatSendsPartAndClosesFailsTheReceive)
 {
 	Listener listener;

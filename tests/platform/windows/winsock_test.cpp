@@ -63,6 +63,13 @@ TEST(WinSockErrors, ErrorIsTakenAtTheFailure)
 	EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
 }
 
+TEST(WinSockErrors, UnknownSocketTypeIsNotSupported)
+{
+	EXPECT_EQ(socket(AF_INET, 9999, 0), INVALID_SOCKET);
+	EXPECT_EQ(WSAGetLastError(), WSAESOCKTNOSUPPORT);
+	EXPECT_EQ(WSAESOCKTNOSUPPORT, 10044);
+}
+
 TEST(WinSockErrors, LastErrorIsPerThreadAndKeptBySuccessfulCalls)
 {
 	WSASetLastError(0);
@@ -340,6 +347,34 @@ TEST(WinSockSendReceive, NegativeLengthsAreRefused)
 	EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
 	EXPECT_EQ(recv(a, buf, -1, 0), SOCKET_ERROR);
 	EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+}
+
+// A connection that a non-blocking socket cannot make at once is WinSock's
+// would-block; WSAEINPROGRESS means a blocking call is under way instead.
+TEST(WinSockIoctl, NonBlockingConnectWouldBlock)
+{
+	// A listener that never accepts, its queue filled: the next handshake
+	// cannot complete at once.
+	SOCKET ls = socket(AF_INET, SOCK_STREAM, 0);
+	Closer cl{ls};
+	sockaddr_in sa = Address(0);
+	ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)), 0);
+	ASSERT_EQ(listen(ls, 0), 0);
+	sa = Address(PortOf(ls));
+	std::vector<std::unique_ptr<Closer>> queued;
+	int nResult = 0;
+	int nError = 0;
+	for (int i = 0; i < 8 && nResult == 0; ++i)
+	{
+		SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+		queued.emplace_back(new Closer{s});
+		unsigned long ulOn = 1;
+		ASSERT_EQ(ioctlsocket(s, FIONBIO, &ulOn), 0);
+		nResult = connect(s, reinterpret_cast<sockaddr *>(&sa), sizeof(sa));
+		nError = WSAGetLastError();
+	}
+	ASSERT_EQ(nResult, SOCKET_ERROR);
+	EXPECT_EQ(nError, WSAEWOULDBLOCK);
 }
 
 TEST(WinSockIoctl, NonBlockingModeAndBytesWaiting)
