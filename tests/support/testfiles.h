@@ -27,11 +27,11 @@
 namespace testfiles
 {
 
-/* A fresh directory /tmp/<prefix>XXXXXX, removed with everything below it. */
+/* A fresh directory /tmp/<tag>_XXXXXX, removed with everything below it. */
 class TempDir
 {
 public:
-	explicit TempDir(const std::string &szPrefix = "tavtest_") : szDir(Make(szPrefix)) {}
+	explicit TempDir(const std::string &szTag = "tavtest") : szDir(Make(szTag)) {}
 	~TempDir()
 	{
 		std::error_code ec;
@@ -47,11 +47,11 @@ public:
 	std::string operator/(const std::string &szName) const { return Path(szName); }
 
 private:
-	static std::string Make(const std::string &szPrefix)
+	static std::string Make(const std::string &szTag)
 	{
-		std::string szTemplate = "/tmp/" + szPrefix + "XXXXXX";
+		std::string szTemplate = "/tmp/" + szTag + "_XXXXXX";
 		if (mkdtemp(&szTemplate[0]) == nullptr)
-			throw std::runtime_error("cannot make a directory /tmp/" + szPrefix + "XXXXXX: " + std::strerror(errno));
+			throw std::runtime_error("cannot make a directory /tmp/" + szTag + "_XXXXXX: " + std::strerror(errno));
 		return szTemplate;
 	}
 
