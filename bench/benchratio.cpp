@@ -77,14 +77,16 @@ int main(int argc, char **argv)
 	std::printf("\n%-28s %-22s %10s %10s  %s\n", "figure", "subject", "ratio", "target", "");
 	for (const auto &fig : collector.figures)
 	{
+		/* With repetitions the floor ran several times: take its fastest run,
+		 * so no subject is flattered by a slow floor. */
 		const benchratio::Result *floor = nullptr;
 		for (const auto &r : fig.second)
-			if (r.subject == "floor")
+			if (r.subject == "floor" && (!floor || r.seconds < floor->seconds))
 				floor = &r;
 		auto target = benchratio::Targets().find(fig.first);
 		for (const auto &r : fig.second)
 		{
-			if (&r == floor)
+			if (r.subject == "floor")
 				continue;
 			std::string counters;
 			for (const auto &c : r.counters)
