@@ -85,6 +85,9 @@ void classAPILibrary::GenerateGaussian(double *ptrGuass1, double *ptrGuass2)
 
 FILE *classAPILibrary::FileFind(const char *filename, const char *mode)
 {
+	/* No name or no mode opens nothing, like any other failed open. */
+	if (filename == NULL || mode == NULL)
+		return NULL;
 	return fopen(filename, mode);
 }
 

@@ -95,7 +95,11 @@ void SimFpga::ClearLogs()
 
 void SimFpga::Drive(uint32_t w)
 {
-	bool bHostTckBefore = (dwDriven & kTCK) != 0;
+	/* The levels that had settled before this write: a clock edge samples
+	 * those. Lines that change in the same write as the rising edge miss
+	 * their setup time; the device still sees their old levels. */
+	const uint32_t dwBefore = dwDriven;
+	bool bHostTckBefore = (dwBefore & kTCK) != 0;
 	dwDriven = w;
 	if (opt.bLogWords)
 		vecWordLog.push_back(w);
@@ -104,7 +108,6 @@ void SimFpga::Drive(uint32_t w)
 	bool bPort = (w & kPortEnable) != 0;
 	bool bProg = bPort && !(w & kPROG);
 	bool bCclk = bPort && (w & kCCLK);
-	bool bSelected = bPort && !(w & kCS) && !(w & kRW);
 	if (bProg && !bProgLow)
 	{
 		bProgLow = true;
@@ -115,9 +118,15 @@ void SimFpga::Drive(uint32_t w)
 		bProgLow = false;
 		dwInitCountdown = opt.dwInitDelayReads;
 	}
-	if (bCclk && !bCCLK && bSelected && !bProgLow && bInitReady &&
-		((w >> kModeShift) & 7u) == kModeParallel)
-		ConfigByte(ReverseBits(uint8_t(w >> kDataShift)), true);
+	if (bCclk && !bCCLK)
+	{
+		const uint32_t dwSampled = kPortEnable | kRW | kCS | kDataLane;
+		if ((w ^ dwBefore) & dwSampled)
+			++qwSetupViolations;
+		bool bSelectedBefore = (dwBefore & kPortEnable) && !(dwBefore & kCS) && !(dwBefore & kRW);
+		if (bSelectedBefore && !bProgLow && bInitReady && ((w >> kModeShift) & 7u) == kModeParallel)
+			ConfigByte(ReverseBits(uint8_t(dwBefore >> kDataShift)), true);
+	}
 	bCCLK = bCclk;
 
 	/* JTAG pins, through their buffer. */
@@ -126,10 +135,17 @@ void SimFpga::Drive(uint32_t w)
 	bool bTck = bJtag && bHostTck;
 	bool bTms = !bJtag || (w & kTMS);
 	bool bTdi = !bJtag || (w & kTDI);
+	bool bJtagBefore = (dwBefore & kJtagEnable) != 0;
+	bool bTmsBefore = !bJtagBefore || (dwBefore & kTMS);
+	bool bTdiBefore = !bJtagBefore || (dwBefore & kTDI);
 	if (bHostTck && !bHostTckBefore && opt.bLogTck)
-		vecTckLog.push_back(TckCycle{bJtag, bTms, bTdi, bTDO, tapState});
+		vecTckLog.push_back(TckCycle{bJtag, bTmsBefore, bTdiBefore, bTDO, tapState});
 	if (bTck && !bTCK)
-		TckRise(bTms, bTdi);
+	{
+		if (bTms != bTmsBefore || bTdi != bTdiBefore)
+			++qwSetupViolations;
+		TckRise(bTmsBefore, bTdiBefore);
+	}
 	else if (!bTck && bTCK)
 		TckFall();
 	bTCK = bTck;

@@ -26,6 +26,10 @@
  * 4 TDO (driven by the FPGA), 5 parallel-port buffer enable, 6 CCLK, 7 RW,
  * 8 CS (active low), 9 PROG (active low), 10 INIT, 11 DONE, 12 BUSY (driven
  * by the FPGA), 13-20 D7..D0, 21-23 mode pins M2..M0, 24 HSWAP_EN.
+ * A clock edge samples the lines as they were before the write that raised
+ * it: a line changed in that same write misses its setup time, is counted
+ * (SetupViolations) and is taken at its old level, so a driver that changes
+ * data together with the rising edge loads wrong bits, as on the real board.
  * The JTAG pins reach the FPGA only while bit 0 is set and the parallel-port
  * pins only while bit 5 is set; a disabled buffer leaves the FPGA's pull-ups
  * in charge (TCK still, TMS/TDI high, CS/RW/PROG high). The port takes bytes
@@ -97,6 +101,7 @@ constexpr uint32_t kINIT = 1u << 10;
 constexpr uint32_t kDONE = 1u << 11;
 constexpr uint32_t kBUSY = 1u << 12;
 constexpr unsigned kDataShift = 13;
+constexpr uint32_t kDataLane = 0xFFu << kDataShift;
 constexpr unsigned kModeShift = 21;
 constexpr uint32_t kModeParallel = 6;
 constexpr uint32_t kModeJtag = 5;
@@ -119,7 +124,7 @@ constexpr uint32_t kStartupClocks = 8;
 struct TckCycle
 {
 	bool bEnabled; /* JTAG buffer enabled: the edge reached the FPGA */
-	bool bTMS;
+	bool bTMS;     /* TMS and TDI at the device before the edge */
 	bool bTDI;
 	bool bTDO;     /* TDO as the board could read it while TCK was high */
 	TapState stateBefore;
@@ -176,6 +181,9 @@ public:
 	uint64_t WriteCount() const { return qwWrites; }
 	/* Times the device was cleared by PROG or JPROGRAM. */
 	uint64_t ClearCount() const { return qwClears; }
+	/* Rising TCK or CCLK edges written together with a change of a line they
+	 * sample (TMS, TDI; data, CS, RW, port buffer). */
+	uint64_t SetupViolations() const { return qwSetupViolations; }
 
 private:
 	enum class CfgState : uint8_t
@@ -237,6 +245,7 @@ private:
 	uint64_t qwReads = 0;
 	uint64_t qwWrites = 0;
 	uint64_t qwClears = 0;
+	uint64_t qwSetupViolations = 0;
 };
 
 } // namespace board

@@ -129,6 +129,9 @@ TEST(FileFind, OpensWithModeOrGivesNull)
 	fclose(fp);
 	unlink(path);
 	EXPECT_EQ(lib.FileFind("/nonexistent/dir/file", "r"), nullptr);
+	// A missing name or mode is a failed open, not a crash.
+	EXPECT_EQ(lib.FileFind(nullptr, "r"), nullptr);
+	EXPECT_EQ(lib.FileFind(path, nullptr), nullptr);
 	EXPECT_EQ(lib.SubmitJob("anything at all"), ecAPIFunctionSuccessful);
 }
 

@@ -515,6 +515,7 @@ TEST_F(Delivery, WorkedStreamsDriveThePinsCycleByCycle)
 			EXPECT_EQ(Tdi(), NoSpaces(c.tdi));
 		}
 		EXPECT_EQ(fpga->State(), c.state);
+		EXPECT_EQ(fpga->SetupViolations(), 0u);
 		if (c.result == ecAPIFunctionSuccessful)
 		{
 			EXPECT_EQ(Record()->dwCursor, c.stream.size());
@@ -747,6 +748,7 @@ TEST_F(Delivery, ConfiguresTheDeviceOverJtag)
 		EXPECT_EQ(fpga->Received(), image);
 		EXPECT_EQ(fpga->Payload(), payload);
 		EXPECT_EQ(fpga->State(), TapState::RunTestIdle);
+		EXPECT_EQ(fpga->SetupViolations(), 0u);
 	}
 }
 
@@ -790,6 +792,7 @@ TEST_F(Delivery, ConfiguresOverTheParallelPortAndLeavesTheBufferAlone)
 		EXPECT_EQ(fpga->Received(), image);
 		EXPECT_EQ(fpga->Payload(), payload);
 	}
+	EXPECT_EQ(fpga->SetupViolations(), 0u);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "FPGA Cleared\nFPGA Cleared\n");
 	EXPECT_EQ(fpga->ClearCount(), 2u);
 }

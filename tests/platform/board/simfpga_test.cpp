@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,6 +165,45 @@ TEST(SimFpgaTap, DisabledBufferKeepsTheEdgesFromTheDevice)
 	EXPECT_EQ(b.fpga.State(), TapState::RunTestIdle);
 	ASSERT_EQ(b.fpga.TckLog().size(), 7u);
 	EXPECT_FALSE(b.fpga.TckLog().back().bEnabled);
+}
+
+TEST(SimFpgaTiming, LinesChangedWithTheRisingEdgeKeepTheirOldLevel)
+{
+	// JTAG: TMS presented before the edge moves the TAP; TMS changed in the
+	// very write that raises TCK misses its setup time.
+	Board b;
+	b.Tms("11111" "0");
+	EXPECT_EQ(b.fpga.SetupViolations(), 0u);
+	const uint32_t w = kJtagEnable | (kModeJtag << kModeShift);
+	b.Put(w);
+	b.Put(w | kTMS | kTCK);
+	b.Put(w);
+	EXPECT_EQ(b.fpga.State(), TapState::RunTestIdle) << "TMS sampled at its old level 0";
+	EXPECT_EQ(b.fpga.SetupViolations(), 1u);
+	EXPECT_FALSE(b.fpga.TckLog().back().bTMS);
+
+	// Parallel port: data put on the lane with the rising CCLK edge is not
+	// the byte taken; the previous lane contents are.
+	std::vector<uint8_t> img = MakeImage({1, 2, 3});
+	Board p;
+	p.ProgPulse();
+	ASSERT_TRUE(p.WaitInit());
+	p.Put(0xC00220u);
+	uint64_t changes = 0;
+	uint8_t previous = 0;
+	for (uint8_t x : img)
+	{
+		uint32_t d = 0xC00220u | uint32_t(ReverseBits(x)) << kDataShift;
+		p.Put(d | kCCLK);
+		p.Put(d);
+		changes += x != previous;
+		previous = x;
+	}
+	EXPECT_EQ(p.fpga.SetupViolations(), changes);
+	ASSERT_EQ(p.fpga.Received().size(), img.size());
+	EXPECT_EQ(p.fpga.Received()[0], 0x00u);
+	EXPECT_TRUE(std::equal(img.begin(), img.end() - 1, p.fpga.Received().begin() + 1));
+	EXPECT_FALSE(p.fpga.Done());
 }
 
 TEST(SimFpgaBus, DecodesTheSwappedWordAndAnswersInTheSameOrder)

@@ -1,0 +1,333 @@
+// classwright run as a program in scratch build trees: exact output files,
+// the rule that protects an edited user-simulation file, and failures that
+// leave the tree as it was.
+#include "tools/device_class_generator/classwrightrun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace classwrighttest;
+
+namespace
+{
+const fs::path kGolden = GOLDEN_DIR;
+const fs::path kEngine = ENGINE_DIR;
+
+const char *const kSuffixes[] = {".h", ".cpp", "usersim.cpp", "ports.h"};
+
+/* The files of one run as the generator names them. */
+std::vector<std::string> OutputNames(const std::string &dev)
+{
+	std::vector<std::string> v;
+	for (const char *s : kSuffixes)
+		v.push_back("class" + dev + s);
+	return v;
+}
+
+struct GoldenCase
+{
+	const char *list;
+	const char *server; /* as typed */
+	const char *base;   /* as typed */
+	const char *dev;    /* lower case: directory and file names */
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.list; }
+
+class ClasswrightGolden : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+// Register lists with skipped records, prefixed and unprefixed numbers,
+// records spanning lines and sharing a line, base classes typed in other cases.
+TEST_P(ClasswrightGolden, WritesTheExpectedBytes)
+{
+	const GoldenCase &c = GetParam();
+	ScratchTree tree;
+	fs::copy_file(kGolden / "_builds" / "_" / c.list, tree.WorkDir() / c.list);
+	fs::path dir = tree.MakeDeviceDir("labrig", c.dev);
+
+	RunResult r = tree.Run({c.server, c.list, c.base});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(r.err, "");
+
+	fs::path golden = kGolden / "_builds" / "server" / "labrig" / "devices" / c.dev;
+	for (const std::string &name : OutputNames(c.dev))
+		EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name)) << name;
+	std::string html = "class" + std::string(c.dev) + ".html";
+	ASSERT_TRUE(fs::is_regular_file(dir / html));
+	EXPECT_EQ(fs::file_size(dir / html), 0u);
+	EXPECT_EQ(ScratchTree::Snapshot(dir).size(), 5u) << "only the five files are left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Lists, ClasswrightGolden,
+	::testing::Values(GoldenCase{"Sensor.txt", "LabRig", "classdevice", "sensor"},
+					  GoldenCase{"Probe.txt", "LABRIG", "CLASSTAVDEVICE", "probe"},
+					  GoldenCase{"Blank.txt", "labrig", "classPCIDevice", "blank"}),
+	[](const ::testing::TestParamInfo<GoldenCase> &i) { return std::string(i.param.dev); });
+
+// The committed engine sources are the generator's text for its register list.
+TEST(ClasswrightEngine, RegeneratesTheCommittedEngine)
+{
+	ScratchTree tree;
+	fs::copy_file(kEngine / "QuelixIIEngine.txt", tree.WorkDir() / "QuelixIIEngine.txt");
+	fs::path dir = tree.MakeDeviceDir("corvale", "quelixiiengine");
+
+	RunResult r = tree.Run({"corvale", "QuelixIIEngine.txt", "classTAVDevice"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	for (const std::string &name : OutputNames("quelixiiengine"))
+		EXPECT_EQ(ReadFile(dir / name), ReadFile(kEngine / name)) << name;
+}
+
+// The device name ends at the first dot of the list's name: Probe.v2.txt is
+// the device Probe, and its files are those of Probe.txt.
+TEST(ClasswrightNames, DeviceNameEndsAtTheFirstDot)
+{
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.v2.txt", ReadFile(kGolden / "_builds" / "_" / "Probe.txt"));
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+
+	RunResult r = tree.Run({"labrig", "Probe.v2.txt", "classTAVDevice"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	fs::path golden = kGolden / "_builds" / "server" / "labrig" / "devices" / "probe";
+	for (const std::string &name : OutputNames("probe"))
+		EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name)) << name;
+	EXPECT_EQ(ScratchTree::Snapshot(dir).size(), 5u);
+}
+
+class ClasswrightRerun : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		WriteFile(tree.WorkDir() / "Probe.txt", ReadFile(kGolden / "_builds" / "_" / "Probe.txt"));
+		dir = tree.MakeDeviceDir("labrig", "probe");
+		golden = kGolden / "_builds" / "server" / "labrig" / "devices" / "probe";
+	}
+	RunResult Run() { return tree.Run({"labrig", "Probe.txt", "classTAVDevice"}); }
+
+	ScratchTree tree;
+	fs::path dir, golden;
+};
+
+// A second run keeps the user's file, puts the fresh text beside it and
+// replaces everything else; a third run replaces the ".newrev" file again.
+TEST_F(ClasswrightRerun, KeepsTheEditedUserSimulationFile)
+{
+	ASSERT_EQ(Run().status, 0);
+	const std::string edited = "// the user's algorithm\n";
+	WriteFile(dir / "classprobeusersim.cpp", edited);
+	WriteFile(dir / "classprobe.h", "stale");
+	WriteFile(dir / "classprobe.cpp", "stale");
+	WriteFile(dir / "classprobeports.h", "stale");
+	WriteFile(dir / "classprobe.html", "<p>notes</p>");
+
+	RunResult r = Run();
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp"), edited);
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp.newrev"), ReadFile(golden / "classprobeusersim.cpp"));
+	for (const char *name : {"classprobe.h", "classprobe.cpp", "classprobeports.h"})
+		EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name)) << name;
+	EXPECT_EQ(fs::file_size(dir / "classprobe.html"), 0u);
+
+	WriteFile(dir / "classprobeusersim.cpp.newrev", "older fresh text");
+	ASSERT_EQ(Run().status, 0);
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp"), edited);
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp.newrev"), ReadFile(golden / "classprobeusersim.cpp"));
+	EXPECT_EQ(ScratchTree::Snapshot(dir).size(), 6u);
+}
+
+// The user's file counts as present however it is: a link to nowhere is not
+// followed, a file the generator cannot read is not replaced.
+TEST_F(ClasswrightRerun, NeverWritesThroughAnExistingUserSimulationPath)
+{
+	fs::path target = tree.root / "elsewhere.cpp";
+	fs::create_symlink(target, dir / "classprobeusersim.cpp");
+
+	RunResult r = Run();
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_FALSE(fs::exists(target));
+	EXPECT_TRUE(fs::is_symlink(dir / "classprobeusersim.cpp"));
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp.newrev"), ReadFile(golden / "classprobeusersim.cpp"));
+
+	fs::remove(dir / "classprobeusersim.cpp");
+	fs::remove(dir / "classprobeusersim.cpp.newrev");
+	WriteFile(dir / "classprobeusersim.cpp", "secret edits");
+	fs::permissions(dir / "classprobeusersim.cpp", fs::perms::none);
+	r = Run();
+	ASSERT_EQ(r.status, 0) << r.err;
+	fs::permissions(dir / "classprobeusersim.cpp", fs::perms::owner_read);
+	EXPECT_EQ(ReadFile(dir / "classprobeusersim.cpp"), "secret edits");
+	EXPECT_TRUE(fs::exists(dir / "classprobeusersim.cpp.newrev"));
+}
+
+TEST(ClasswrightArguments, WrongCountPrintsTheUsageLine)
+{
+	ScratchTree tree;
+	RunResult r = tree.Run({"corvale", "QuelixIIEngine.txt"});
+	EXPECT_NE(r.status, 0);
+	EXPECT_EQ(r.out, "unitsmith\nUSAGE : Carve_Block servername registerlistfile baseclass\n");
+	EXPECT_EQ(r.err, "classwright: expected 3 arguments (server name, register-list file, base class), got 2\n");
+}
+
+TEST(ClasswrightArguments, UnknownBaseClassExitsWithStatusOne)
+{
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.txt", "");
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	RunResult r = tree.Run({"labrig", "Probe.txt", "classFPGA"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "unitsmith\nUnknown device derivation\n");
+	EXPECT_EQ(r.err, "classwright: unknown base class \"classFPGA\" (expected classDevice, classTAVDevice, "
+					 "classPCIDevice or classPCIBridge)\n");
+	EXPECT_TRUE(fs::is_empty(dir));
+}
+
+struct FailureCase
+{
+	const char *name;
+	std::vector<std::string> args;
+	std::string list;     /* written as args[1] in the working directory, unless empty name */
+	std::string expected; /* part of the one message line */
+	void (*prepare)(const fs::path &dir);
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightFailure : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+// Each failure: non-zero status, one message line, the device directory
+// exactly as it was (old files untouched, nothing new, no temporaries).
+TEST_P(ClasswrightFailure, LeavesNothingBehind)
+{
+	const FailureCase &c = GetParam();
+	ScratchTree tree;
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	WriteFile(dir / "classprobe.h", "old header");
+	WriteFile(dir / "classprobe.html", "old page");
+	if (c.prepare)
+		c.prepare(dir);
+	if (!c.list.empty())
+		WriteFile(tree.WorkDir() / c.args[1], c.list);
+	auto before = ScratchTree::Snapshot(tree.root / "_builds" / "server");
+
+	RunResult r = tree.Run(c.args);
+	EXPECT_NE(r.status, 0);
+	EXPECT_EQ(r.out, "unitsmith\n");
+	ASSERT_FALSE(r.err.empty());
+	EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+	EXPECT_EQ(r.err.rfind("classwright: ", 0), 0u) << r.err;
+	EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+	EXPECT_EQ(ScratchTree::Snapshot(tree.root / "_builds" / "server"), before);
+}
+
+const std::string kGoodList = "CTL 0 0 32 1 1 1 0 apiDWORD\n";
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, ClasswrightFailure,
+	::testing::Values(
+		FailureCase{"MissingList", {"labrig", "Nothing.txt", "classTAVDevice"}, "",
+					"cannot read register list \"Nothing.txt\"", nullptr},
+		FailureCase{"NoDeviceDirectory", {"labrig", "Sensor.txt", "classDevice"}, kGoodList,
+					"device directory \"../../_builds/server/labrig/devices/sensor/\" does not exist",
+					nullptr},
+		FailureCase{"EmptyDeviceName", {"labrig", "../x.txt", "classDevice"}, "",
+					"gives an empty device name", nullptr},
+		FailureCase{"DeviceNameNotAnIdentifier", {"labrig", "my-probe.txt", "classDevice"}, kGoodList,
+					"device name \"my-probe\"", nullptr},
+		FailureCase{"DeviceNameWithDirectory", {"labrig", "sub/Probe.txt", "classDevice"}, "",
+					"device name \"sub/Probe\"", nullptr},
+		FailureCase{"DeviceNameTooLong",
+					{"labrig", std::string(64, 'P') + ".txt", "classDevice"}, kGoodList,
+					"is longer than 63 characters", nullptr},
+		FailureCase{"ServerNotAnIdentifier", {"lab/rig", "Probe.txt", "classDevice"}, kGoodList,
+					"server name \"lab/rig\"", nullptr},
+		FailureCase{"ServerEmpty", {"", "Probe.txt", "classDevice"}, kGoodList, "server name \"\"",
+					nullptr},
+		FailureCase{"ArgumentTooLong", {std::string(256, 's'), "Probe.txt", "classDevice"}, kGoodList,
+					"server name is longer than 255 characters", nullptr},
+		FailureCase{"RegisterNameTooLong", {"labrig", "Probe.txt", "classDevice"},
+					kGoodList + std::string(32, 'R') + " 4 0 8 1 1 1 0 apiBYTE\n",
+					"register name \"" + std::string(32, 'R') + "\" is longer than 31 characters",
+					nullptr},
+		FailureCase{"WidthTypeTooLong", {"labrig", "Probe.txt", "classDevice"},
+					"CTL 0 0 32 1 1 1 0 " + std::string(40, 'w') + "\n",
+					"width type \"" + std::string(40, 'w') + "\" is longer than 31 characters", nullptr},
+		FailureCase{"FlagTooLong", {"labrig", "Probe.txt", "classDevice"},
+					"CTL 0 0 32 1 " + std::string(32, '1') + " 1 0 apiDWORD\n",
+					"writeable flag \"" + std::string(32, '1') + "\"", nullptr},
+		FailureCase{"HeaderIsADirectory", {"labrig", "Probe.txt", "classDevice"}, kGoodList,
+					"cannot write \"../../_builds/server/labrig/devices/probe/classprobe.h\"",
+					[](const fs::path &dir) {
+						fs::remove(dir / "classprobe.h");
+						fs::create_directory(dir / "classprobe.h");
+					}},
+		FailureCase{"NewRevIsADirectory", {"labrig", "Probe.txt", "classDevice"}, kGoodList,
+					"classprobeusersim.cpp.newrev",
+					[](const fs::path &dir) {
+						WriteFile(dir / "classprobeusersim.cpp", "edited");
+						fs::create_directory(dir / "classprobeusersim.cpp.newrev");
+					}},
+		FailureCase{"PortsIsADirectory", {"labrig", "Probe.txt", "classDevice"}, kGoodList,
+					"classprobeports.h",
+					[](const fs::path &dir) { fs::create_directory(dir / "classprobeports.h"); }}),
+	[](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
+
+// Files and a directory the generator may not write: nothing is created and
+// nothing replaced. Permissions do not bind root, so a root run of the test
+// runs the generator as an unprivileged user over a tree it may only read.
+class ClasswrightUnwritable : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		dir = tree.MakeDeviceDir("labrig", "probe");
+		WriteFile(tree.WorkDir() / "Probe.txt", kGoodList);
+		if (geteuid() == 0)
+		{
+			uid = 65534; /* nobody */
+			for (auto &e : fs::recursive_directory_iterator(tree.root))
+				fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+			fs::permissions(tree.root, fs::perms(0755));
+		}
+	}
+	RunResult Run() { return tree.Run({"labrig", "Probe.txt", "classDevice"}, uid); }
+
+	ScratchTree tree;
+	fs::path dir;
+	int uid = -1;
+};
+
+TEST_F(ClasswrightUnwritable, ReadOnlyDeviceDirectory)
+{
+	fs::permissions(dir, fs::perms(0555));
+	RunResult r = Run();
+	EXPECT_NE(r.status, 0);
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(r.err.rfind("classwright: cannot write in \"../../_builds/server/labrig/devices/probe/\"", 0), 0u)
+		<< r.err;
+	EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ClasswrightUnwritable, WriteProtectedHeader)
+{
+	WriteFile(dir / "classprobe.h", "protected");
+	fs::permissions(dir / "classprobe.h", fs::perms(0444));
+	if (uid < 0)
+		fs::permissions(dir, fs::perms(0755));
+	else
+		fs::permissions(dir, fs::perms(0777)); /* the directory is writable, the file is not */
+	auto before = ScratchTree::Snapshot(dir);
+	RunResult r = Run();
+	EXPECT_NE(r.status, 0);
+	EXPECT_EQ(r.err.rfind("classwright: cannot write \"../../_builds/server/labrig/devices/probe/classprobe.h\"", 0), 0u)
+		<< r.err;
+	EXPECT_EQ(ScratchTree::Snapshot(dir), before);
+}
+} // namespace

@@ -1,0 +1,195 @@
+/*
+ * payloadtestsupport.h - what the payload tests share: a private temporary
+ * directory, whole-file reads and writes, running a program with its output
+ * captured, and payload images built independently of the records header.
+ */
+#ifndef TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
+#define TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace payloadtest
+{
+
+typedef std::vector<uint8_t> Bytes;
+
+/* A directory of its own under /tmp, removed with everything in it. */
+class TempDir
+{
+public:
+	explicit TempDir(const char *szTag = "payload")
+	{
+		std::string szTemplate = std::string("/tmp/") + szTag + ".XXXXXX";
+		std::vector<char> theName(szTemplate.begin(), szTemplate.end());
+		theName.push_back('\0');
+		if (mkdtemp(theName.data()) == nullptr)
+			throw std::runtime_error("mkdtemp failed");
+		szPath = theName.data();
+	}
+	~TempDir()
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(szPath, ec);
+	}
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+
+	std::string operator/(const std::string &szName) const { return szPath + "/" + szName; }
+	std::string szPath;
+};
+
+inline void WriteFile(const std::string &szPath, const Bytes &theBytes)
+{
+	std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
+	out.write(reinterpret_cast<const char *>(theBytes.data()), static_cast<std::streamsize>(theBytes.size()));
+	if (!out)
+		throw std::runtime_error("cannot write " + szPath);
+}
+
+inline void WriteFile(const std::string &szPath, const std::string &szText)
+{
+	WriteFile(szPath, Bytes(szText.begin(), szText.end()));
+}
+
+inline Bytes ReadFile(const std::string &szPath)
+{
+	std::ifstream in(szPath, std::ios::binary);
+	if (!in)
+		throw std::runtime_error("cannot read " + szPath);
+	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::string &szPath)
+{
+	Bytes b = ReadFile(szPath);
+	return std::string(b.begin(), b.end());
+}
+
+inline Bytes RandomBytes(size_t n, uint32_t uSeed)
+{
+	std::mt19937 gen(uSeed);
+	Bytes b(n);
+	for (auto &c : b)
+		c = static_cast<uint8_t>(gen());
+	return b;
+}
+
+struct ProgramResult
+{
+	int iExitStatus = -1; /* the exit status, or -1 when the program did not exit normally */
+	std::string szStdout;
+	std::string szStderr;
+};
+
+/* Runs szProgram with the arguments (argv[0] is the program path) in the
+ * directory szWorkDir, standard output and error captured through files in
+ * szCaptureDir. */
+inline ProgramResult RunProgram(const std::string &szProgram, const std::vector<std::string> &theArgs,
+								const std::string &szWorkDir, const std::string &szCaptureDir)
+{
+	std::string szOut = szCaptureDir + "/.stdout";
+	std::string szErr = szCaptureDir + "/.stderr";
+	std::vector<std::string> theArgv;
+	theArgv.push_back(szProgram);
+	theArgv.insert(theArgv.end(), theArgs.begin(), theArgs.end());
+	std::vector<char *> ptrArgv;
+	for (auto &s : theArgv)
+		ptrArgv.push_back(s.data());
+	ptrArgv.push_back(nullptr);
+
+	pid_t pid = fork();
+	if (pid < 0)
+		throw std::runtime_error("fork failed");
+	if (pid == 0)
+	{
+		int fdOut = open(szOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		int fdErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (fdOut < 0 || fdErr < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0 || chdir(szWorkDir.c_str()) != 0)
+			_exit(127);
+		execv(szProgram.c_str(), ptrArgv.data());
+		_exit(127);
+	}
+	int iStatus = 0;
+	while (waitpid(pid, &iStatus, 0) < 0)
+	{
+	}
+	ProgramResult r;
+	r.iExitStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	r.szStdout = ReadText(szOut);
+	r.szStderr = ReadText(szErr);
+	std::filesystem::remove(szOut);
+	std::filesystem::remove(szErr);
+	return r;
+}
+
+inline void Put32(Bytes *ptrImage, size_t dwOffset, uint32_t dwValue, bool bBigEndian = false)
+{
+	for (int k = 0; k < 4; ++k)
+		(*ptrImage)[dwOffset + static_cast<size_t>(k)] =
+			static_cast<uint8_t>(dwValue >> (bBigEndian ? 8 * (3 - k) : 8 * k));
+}
+
+inline void Put16(Bytes *ptrImage, size_t dwOffset, uint16_t wValue, bool bBigEndian = false)
+{
+	(*ptrImage)[dwOffset + (bBigEndian ? 1 : 0)] = static_cast<uint8_t>(wValue);
+	(*ptrImage)[dwOffset + (bBigEndian ? 0 : 1)] = static_cast<uint8_t>(wValue >> 8);
+}
+
+inline uint32_t ByteSum(const Bytes &theBlob)
+{
+	uint32_t dwSum = 0;
+	for (uint8_t c : theBlob)
+		dwSum += c;
+	return dwSum;
+}
+
+/* Identification values of one directory entry. */
+struct EntryValues
+{
+	uint32_t dwVendorCode = 0;
+	uint32_t dwDeviceID = 0;
+	uint16_t wDeviceType = 0;
+	uint32_t dwRevisionCode = 0;
+	uint32_t dwVersion = 0;
+};
+
+/* The payload file the builder must write for one filled entry, laid out
+ * byte by byte in the given byte order. */
+inline Bytes ExpectedPayload(unsigned wIndex, const EntryValues &v, const Bytes &theBitstream,
+							 const Bytes &theModule, bool bBigEndian = false)
+{
+	const size_t dwHeader = 3080;
+	Bytes image(dwHeader, 0);
+	Put32(&image, 0, 0x01234567u, bBigEndian);
+	size_t e = 8 + 48 * static_cast<size_t>(wIndex);
+	Put32(&image, e + 0, v.dwVendorCode, bBigEndian);
+	Put32(&image, e + 4, v.dwDeviceID, bBigEndian);
+	Put32(&image, e + 8, v.dwRevisionCode, bBigEndian);
+	Put32(&image, e + 12, v.dwVersion, bBigEndian);
+	Put32(&image, e + 16, static_cast<uint32_t>(theBitstream.size()), bBigEndian);
+	Put32(&image, e + 20, static_cast<uint32_t>(theModule.size()), bBigEndian);
+	Put32(&image, e + 24, 3080u, bBigEndian);
+	Put32(&image, e + 28, static_cast<uint32_t>(3080 + theBitstream.size()), bBigEndian);
+	Put16(&image, e + 32, v.wDeviceType, bBigEndian);
+	Put32(&image, e + 40, ByteSum(theBitstream), bBigEndian);
+	Put32(&image, e + 44, ByteSum(theModule), bBigEndian);
+	image.insert(image.end(), theBitstream.begin(), theBitstream.end());
+	image.insert(image.end(), theModule.begin(), theModule.end());
+	return image;
+}
+
+} // namespace payloadtest
+
+#endif

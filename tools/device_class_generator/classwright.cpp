@@ -1,0 +1,357 @@
+/*
+ * classwright.cpp - the device class generator.
+ *
+ *   classwright <server> <Dev>[.ext] <base class>
+ *
+ * Run from <root>/_builds/_. Reads the register list <Dev>[.ext] and writes
+ * class<dev>.h, class<dev>.cpp, class<dev>usersim.cpp, class<dev>ports.h and
+ * an empty class<dev>.html into ../../_builds/server/<server>/devices/<dev>/,
+ * which the server project generator has created. An existing
+ * class<dev>usersim.cpp holds the user's work and is never written: the fresh
+ * text then goes to class<dev>usersim.cpp.newrev.
+ *
+ * A run either writes every file or none: the list is read and checked
+ * first, each file is written to a temporary beside its target, and the
+ * temporaries are put in place only when all of them were written (the fresh
+ * user-simulation file by a link that fails where a file has appeared).
+ * Exit status 0 after a successful run; after any failure 1, with one line
+ * on standard error.
+ */
+#include "devicetemplates.h"
+#include "registerlist.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr std::size_t CNSTClasswrightPATHLIMIT = 255;
+constexpr std::size_t CNSTClasswrightDEVLIMIT = 63;
+
+int Fail(const std::string &szMessage)
+{
+	std::fflush(stdout);
+	std::fprintf(stderr, "classwright: %s\n", szMessage.c_str());
+	return 1;
+}
+
+std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
+
+bool EqualNoCase(const std::string &a, const std::string &b)
+{
+	return LowerCase(a) == LowerCase(b);
+}
+
+/* A C identifier: the name becomes part of class, macro and function names. */
+bool IsIdentifier(const std::string &s)
+{
+	if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
+		return false;
+	for (char c : s)
+		if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+			return false;
+	return true;
+}
+
+bool ReadWholeFile(const std::string &szPath, std::string &szText, std::string &szError)
+{
+	std::FILE *fp = std::fopen(szPath.c_str(), "rb");
+	if (!fp)
+	{
+		szError = std::strerror(errno);
+		return false;
+	}
+	char buffer[65536];
+	std::size_t n;
+	while ((n = std::fread(buffer, 1, sizeof buffer, fp)) > 0)
+		szText.append(buffer, n);
+	bool bOk = !std::ferror(fp);
+	if (!bOk)
+		szError = std::strerror(errno);
+	std::fclose(fp);
+	return bOk;
+}
+
+bool Exists(const std::string &szPath)
+{
+	std::error_code ec;
+	/* A dangling link counts: it must not be written through either. */
+	fs::file_status st = fs::symlink_status(szPath, ec);
+	return st.type() != fs::file_type::not_found || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+/* Copies `szFrom` into a file created exclusively at `szTo`. */
+bool CopyToNewFile(const std::string &szFrom, const std::string &szTo)
+{
+	std::string szText, szError;
+	if (!ReadWholeFile(szFrom, szText, szError))
+		return false;
+	std::FILE *fp = std::fopen(szTo.c_str(), "wbx");
+	if (!fp)
+		return false;
+	bool bOk = std::fwrite(szText.data(), 1, szText.size(), fp) == szText.size();
+	if (std::fclose(fp) != 0)
+		bOk = false;
+	if (!bOk)
+		std::remove(szTo.c_str());
+	return bOk;
+}
+
+/* One generated file: written to a temporary beside its target first. */
+struct structOutput
+{
+	std::string szPath;
+	bool bExclusive; /* published only where nothing exists yet */
+	std::string szTemporary;
+	std::FILE *fp = nullptr;
+};
+
+class OutputSet
+{
+public:
+	OutputSet(std::vector<structOutput> outputs, std::string szDir, std::string szStem)
+		: outputs(std::move(outputs)), szDir(std::move(szDir)), szStem(std::move(szStem))
+	{
+	}
+	~OutputSet() { Discard(); }
+
+	std::FILE *Stream(std::size_t i) { return outputs[i].fp; }
+
+	/* Every target that exists must be a writable file; then one temporary per output. */
+	bool Open(std::string &szError)
+	{
+		for (const structOutput &out : outputs)
+		{
+			if (out.bExclusive || !Exists(out.szPath))
+				continue;
+			std::error_code ec;
+			if (!fs::is_regular_file(out.szPath, ec))
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": not a regular file";
+				return false;
+			}
+			std::FILE *fp = std::fopen(out.szPath.c_str(), "r+b");
+			if (!fp)
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				return false;
+			}
+			std::fclose(fp);
+		}
+		unsigned long ulSeed = static_cast<unsigned long>(
+			std::chrono::steady_clock::now().time_since_epoch().count());
+		for (structOutput &out : outputs)
+		{
+			for (int nTry = 0; nTry < 100 && !out.fp; ++nTry)
+			{
+				ulSeed = ulSeed * 6364136223846793005ul + 1442695040888963407ul;
+				char szSuffix[32];
+				std::snprintf(szSuffix, sizeof szSuffix, ".%08lx.tmp", (ulSeed >> 24) & 0xFFFFFFFFul);
+				std::string szTemporary = szDir + "." + szStem + szSuffix;
+				out.fp = std::fopen(szTemporary.c_str(), "wbx");
+				if (out.fp)
+					out.szTemporary = szTemporary;
+				else if (errno != EEXIST)
+					break;
+			}
+			if (!out.fp)
+			{
+				szError = "cannot write in " + Quoted(szDir) + ": " + std::strerror(errno);
+				Discard();
+				return false;
+			}
+		}
+		return true;
+	}
+
+	/* Closes the temporaries and puts them in place, or leaves everything as it was. */
+	bool Commit(std::string &szError)
+	{
+		for (structOutput &out : outputs)
+		{
+			bool bOk = !std::ferror(out.fp);
+			if (std::fclose(out.fp) != 0)
+				bOk = false;
+			out.fp = nullptr;
+			if (!bOk)
+			{
+				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				Discard();
+				return false;
+			}
+		}
+		/* The fresh user-simulation file first: a link fails where any file has appeared. */
+		std::vector<std::string> published;
+		for (structOutput &out : outputs)
+		{
+			if (!out.bExclusive)
+				continue;
+			std::error_code ec;
+			fs::create_hard_link(out.szTemporary, out.szPath, ec);
+			if (ec && ec != std::errc::file_exists && CopyToNewFile(out.szTemporary, out.szPath))
+				ec.clear(); /* a file system without hard links: an exclusive copy */
+			if (ec)
+			{
+				szError = "cannot create " + Quoted(out.szPath) + ": " + ec.message();
+				Unpublish(published);
+				Discard();
+				return false;
+			}
+			published.push_back(out.szPath);
+		}
+		for (structOutput &out : outputs)
+		{
+			if (out.bExclusive)
+				continue;
+			if (std::rename(out.szTemporary.c_str(), out.szPath.c_str()) != 0)
+			{
+				szError = "cannot replace " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				Unpublish(published);
+				Discard();
+				return false;
+			}
+			out.szTemporary.clear();
+		}
+		Discard();
+		return true;
+	}
+
+private:
+	/* Removes every temporary still there. */
+	void Discard()
+	{
+		for (structOutput &out : outputs)
+		{
+			if (out.fp)
+				std::fclose(out.fp);
+			out.fp = nullptr;
+			if (!out.szTemporary.empty())
+				std::remove(out.szTemporary.c_str());
+			out.szTemporary.clear();
+		}
+	}
+	static void Unpublish(const std::vector<std::string> &published)
+	{
+		for (const std::string &s : published)
+			std::remove(s.c_str());
+	}
+
+	std::vector<structOutput> outputs;
+	std::string szDir, szStem;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+	std::printf("unitsmith\n");
+
+	if (argc != 4)
+	{
+		std::printf("USAGE : Carve_Block servername registerlistfile baseclass\n");
+		Fail("expected 3 arguments (server name, register-list file, base class), got " +
+			 std::to_string(argc - 1));
+		std::getchar();
+		return 1;
+	}
+
+	/* Base classes the generated class may derive from, in their own spelling. */
+	static const char *const kBases[] = {"classDevice", "classTAVDevice", "classPCIDevice",
+										 "classPCIBridge"};
+	std::string szDeriv;
+	for (const char *szBase : kBases)
+		if (EqualNoCase(argv[3], szBase))
+		{
+			szDeriv = szBase;
+			break;
+		}
+	if (szDeriv.empty())
+	{
+		std::printf("Unknown device derivation\n");
+		return Fail("unknown base class " + Quoted(argv[3]) +
+					" (expected classDevice, classTAVDevice, classPCIDevice or classPCIBridge)");
+	}
+
+	const char *const kArgNames[] = {"", "server name", "register-list file name", "base class"};
+	for (int i = 1; i <= 3; ++i)
+		if (std::strlen(argv[i]) > CNSTClasswrightPATHLIMIT)
+			return Fail(std::string(kArgNames[i]) + " is longer than " +
+						std::to_string(CNSTClasswrightPATHLIMIT) + " characters");
+
+	const std::string szServerArg = argv[1];
+	const std::string szListPath = argv[2];
+	const std::string szDev = szListPath.substr(0, szListPath.find('.'));
+	if (!IsIdentifier(szServerArg))
+		return Fail("server name " + Quoted(szServerArg) +
+					" is not a name (letters, digits and underscores, not starting with a digit)");
+	if (szDev.empty())
+		return Fail("register-list file name " + Quoted(szListPath) +
+					" gives an empty device name (the device name is the file name up to its first \".\")");
+	if (szDev.size() > CNSTClasswrightDEVLIMIT)
+		return Fail("device name " + Quoted(szDev) + " is longer than " +
+					std::to_string(CNSTClasswrightDEVLIMIT) + " characters");
+	if (!IsIdentifier(szDev))
+		return Fail("device name " + Quoted(szDev) + " (from the register-list file name " +
+					Quoted(szListPath) +
+					") is not a name (letters, digits and underscores, not starting with a digit)");
+
+	const std::string szServer = LowerCase(szServerArg);
+	const std::string szLowDev = LowerCase(szDev);
+	const std::string szDir = "../../_builds/server/" + szServer + "/devices/" + szLowDev + "/";
+	const std::string szStem = "class" + szLowDev;
+	const std::string szHeaderPath = szDir + szStem + ".h";
+	const std::string szSourcePath = szDir + szStem + ".cpp";
+	const std::string szHtmlPath = szDir + szStem + ".html";
+	std::string szUserSimPath = szDir + szStem + "usersim.cpp";
+	const std::string szPortsPath = szDir + szStem + "ports.h";
+	if ((szUserSimPath + ".newrev").size() > CNSTClasswrightPATHLIMIT)
+		return Fail("output path " + Quoted(szUserSimPath + ".newrev") + " is longer than " +
+					std::to_string(CNSTClasswrightPATHLIMIT) + " characters");
+
+	std::string szList, szError;
+	if (!ReadWholeFile(szListPath, szList, szError))
+		return Fail("cannot read register list " + Quoted(szListPath) + ": " + szError);
+	std::vector<structRegisterRecord> records;
+	if (!ParseRegisterList(szList, records, szError))
+		return Fail("register list " + Quoted(szListPath) + ": " + szError);
+
+	std::error_code ec;
+	if (!fs::is_directory(szDir, ec))
+		return Fail("device directory " + Quoted(szDir) +
+					" does not exist (the server project generator creates it)");
+
+	/* The user's edited file stays; the fresh text goes beside it. */
+	bool bUserSimExists = Exists(szUserSimPath);
+	if (bUserSimExists)
+		szUserSimPath += ".newrev";
+
+	OutputSet outputs({{szHeaderPath, false, {}}, {szSourcePath, false, {}},
+					   {szUserSimPath, !bUserSimExists, {}}, {szPortsPath, false, {}}},
+					  szDir, szStem);
+	if (!outputs.Open(szError))
+		return Fail(szError);
+	{
+		TextSink header(outputs.Stream(0)), source(outputs.Stream(1));
+		TextSink userSimulation(outputs.Stream(2)), ports(outputs.Stream(3));
+		WriteDeviceClassHeader(records, header, szDev, szDeriv, szServer);
+		WriteDeviceClassSource(records, source, szDev, szDeriv, szServer);
+		WriteDeviceSimulationFiles(userSimulation, ports, records, szDev);
+		if (!(header.Flush() && source.Flush() && userSimulation.Flush() && ports.Flush()))
+			return Fail("cannot write in " + Quoted(szDir) + ": " + std::strerror(errno));
+	}
+	if (!outputs.Commit(szError))
+		return Fail(szError);
+
+	/* The HTML page starts empty; it is no part of the class, so it cannot fail the run. */
+	if (std::FILE *fp = std::fopen(szHtmlPath.c_str(), "wb"))
+		std::fclose(fp);
+	return 0;
+}
