@@ -77,15 +77,26 @@ int main(int argc, char **argv)
 	std::printf("\n%-28s %-22s %10s %10s  %s\n", "figure", "subject", "ratio", "target", "");
 	for (const auto &fig : collector.figures)
 	{
-		const benchratio::Result *floor = nullptr;
-		for (const auto &r : fig.second)
-			if (r.subject == "floor")
-				floor = &r;
-		auto target = benchratio::Targets().find(fig.first);
+		/* With repetitions every benchmark ran several times: each subject's
+		 * fastest run against the floor's fastest run, the same rule on both
+		 * sides, so a busy moment on either side does not decide the figure. */
+		std::map<std::string, const benchratio::Result *> fastest;
+		std::vector<std::string> order;
 		for (const auto &r : fig.second)
 		{
-			if (&r == floor)
+			const benchratio::Result *&best = fastest[r.subject];
+			if (!best)
+				order.push_back(r.subject);
+			if (!best || r.seconds < best->seconds)
+				best = &r;
+		}
+		const benchratio::Result *floor = fastest.count("floor") ? fastest["floor"] : nullptr;
+		auto target = benchratio::Targets().find(fig.first);
+		for (const std::string &subject : order)
+		{
+			if (subject == "floor")
 				continue;
+			const benchratio::Result &r = *fastest[subject];
 			std::string counters;
 			for (const auto &c : r.counters)
 			{

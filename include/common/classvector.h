@@ -21,7 +21,9 @@
 #include <include/common/classapilibrary.h>
 #include <include/common/classuserobject.h>
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 typedef struct structDimension
 {
@@ -36,6 +38,9 @@ typedef struct structDimension
 } structDimension, *pntr_structDimension;
 
 static_assert(sizeof(structDimension) == 32, "an axis is eight 32-bit fields");
+static_assert(offsetof(structDimension, lwModulus) == offsetof(structDimension, lwStride) + 4 &&
+				  offsetof(structDimension, lwCursor) == offsetof(structDimension, lwModulusIncrement) + 4,
+			  "the generators' rest test reads these fields in pairs");
 
 class classAddressGenerator
 {
@@ -51,6 +56,10 @@ public:
 	/* Wraps every axis whose cursor left its range. */
 	inline void SequenceAddress()
 	{
+		/* The usual walk moves axis 0 only; while it stays in range nothing
+		 * wraps. One branch for both tests. */
+		if (OuterAxesIdle() & Axis0InRange())
+			return;
 		for (int i = 0; i < 4; ++i)
 		{
 			structDimension &d = theDimension[i];
@@ -64,6 +73,14 @@ public:
 	/* dwOffset from the cursors (modulo 2^32), then every cursor moves by its stride. */
 	inline void CalculateOffset()
 	{
+		/* Outer cursors all 0 and not moving: the offset is axis 0's cursor. */
+		if (OuterAxesIdle())
+		{
+			const int32_t lwCursor = theDimension[0].lwCursor;
+			dwOffset = (apiDWORD)lwCursor;
+			theDimension[0].lwCursor = Add32(lwCursor, theDimension[0].lwStride);
+			return;
+		}
 		const apiDWORD s0 = theDimension[0].dwSize;
 		const apiDWORD s1 = theDimension[1].dwSize;
 		const apiDWORD s2 = theDimension[2].dwSize;
@@ -85,6 +102,40 @@ private:
 	static inline int32_t Add32(int32_t lwA, int32_t lwB)
 	{
 		return (int32_t)((uint32_t)lwA + (uint32_t)lwB);
+	}
+
+	/* Two neighbouring fields of an axis, from byte uOffset on, as one 64-bit word. */
+	static inline uint64_t Pair(const structDimension &d, size_t uOffset)
+	{
+		uint64_t qw;
+		memcpy(&qw, reinterpret_cast<const unsigned char *>(&d) + uOffset, sizeof qw);
+		return qw;
+	}
+
+	/*
+	 * Axes 1 to 3 at rest: stride 0, modulus 1, modulus increment 0 and
+	 * cursor 0 each, so none of them wraps, moves or adds to the offset. These
+	 * are the last four fields of a record, read as two words each and
+	 * folded into one test.
+	 */
+	inline bool OuterAxesIdle() const
+	{
+		static const int32_t lwRest[2] = {0, 1}; /* lwStride, lwModulus */
+		uint64_t qwRest;
+		memcpy(&qwRest, lwRest, sizeof qwRest);
+		const size_t uStride = offsetof(structDimension, lwStride);
+		const size_t uIncrement = offsetof(structDimension, lwModulusIncrement);
+		const uint64_t qwDiff = (Pair(theDimension[1], uStride) ^ qwRest) | Pair(theDimension[1], uIncrement) |
+								(Pair(theDimension[2], uStride) ^ qwRest) | Pair(theDimension[2], uIncrement) |
+								(Pair(theDimension[3], uStride) ^ qwRest) | Pair(theDimension[3], uIncrement);
+		return qwDiff == 0;
+	}
+
+	/* 0 <= cursor < modulus on axis 0: neither wrap test fires. */
+	inline bool Axis0InRange() const
+	{
+		const structDimension &d = theDimension[0];
+		return d.lwCursor >= 0 && d.lwCursor < d.lwModulus;
 	}
 
 	static inline void Wrap(structDimension &d)

@@ -76,9 +76,23 @@ public:
 
 	/* Delays the calling task by dwTicks system clock ticks. */
 	virtual enAPIReturnCodes Wait(apiDWORD dwTicks);
-	/* Byte-reverse a value; source and destination may be the same word. */
-	virtual enAPIReturnCodes DWORDEndianSwap(apiDWORD *ptrSourceDWord, apiDWORD *ptrDestinationDWord);
-	virtual enAPIReturnCodes WORDEndianSwap(apiWORD *ptrSourceWord, apiWORD *ptrDestinationWord);
+	/* Byte-reverse a value; source and destination may be the same word.
+	 * Defined here so that a caller such as a byte-swapped register access
+	 * can have the swap inlined when the platform is this class itself; a
+	 * derived platform's own swap is still called. */
+	virtual enAPIReturnCodes DWORDEndianSwap(apiDWORD *ptrSourceDWord, apiDWORD *ptrDestinationDWord)
+	{
+		apiDWORD dwValue = *ptrSourceDWord;
+		*ptrDestinationDWord = ((dwValue & 0x000000FFu) << 24) | ((dwValue & 0x0000FF00u) << 8) |
+							   ((dwValue & 0x00FF0000u) >> 8) | ((dwValue & 0xFF000000u) >> 24);
+		return ecAPIFunctionSuccessful;
+	}
+	virtual enAPIReturnCodes WORDEndianSwap(apiWORD *ptrSourceWord, apiWORD *ptrDestinationWord)
+	{
+		apiWORD wValue = *ptrSourceWord;
+		*ptrDestinationWord = static_cast<apiWORD>(((wValue & 0x00FFu) << 8) | ((wValue & 0xFF00u) >> 8));
+		return ecAPIFunctionSuccessful;
+	}
 
 	/* Virtual, after the operations so their slots keep their order: the
 	 * owner deletes the object through this type. */

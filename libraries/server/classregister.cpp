@@ -61,18 +61,33 @@ unsigned long AddressText(apiPHYSICALADDRESS ptrAddress)
 	return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ptrAddress));
 }
 
-void Trace(const classRegister *ptrRegister, const char *szFormat, ...) __attribute__((format(printf, 2, 3)));
-
-/* Writes one trace line while tracing is on and a stream is set. */
-void Trace(const classRegister *ptrRegister, const char *szFormat, ...)
+/* Tracing is on while the switch is 1 and a stream is set. */
+inline bool Tracing(const classRegister *ptrRegister)
 {
-	if (ptrRegister->bLogSettings != 1 || ptrRegister->fpLogSettingsFile == NULL)
-		return;
+	return ptrRegister->bLogSettings == 1 && ptrRegister->fpLogSettingsFile != NULL;
+}
+
+void TraceLine(const classRegister *ptrRegister, const char *szFormat, ...)
+	__attribute__((format(printf, 2, 3), cold));
+
+/* Writes one trace line to the register's stream. */
+void TraceLine(const classRegister *ptrRegister, const char *szFormat, ...)
+{
 	va_list args;
 	va_start(args, szFormat);
 	vfprintf(ptrRegister->fpLogSettingsFile, szFormat, args);
 	va_end(args);
 }
+
+/* One trace line of the current register. The switch is tested at the line
+ * itself, so with tracing off a direct access formats nothing and makes no
+ * call: the data phase of a configuration is three accesses per byte. */
+#define TRACE(...)                         \
+	do                                     \
+	{                                      \
+		if (Tracing(this))                 \
+			TraceLine(this, __VA_ARGS__); \
+	} while (0)
 
 void CallDeviceModel(const classRegister *ptrRegister, apiBYTE ucOperation)
 {
@@ -138,7 +153,7 @@ enAPIReturnCodes classRegister::Upload(apiDWORD dwValue)
 			if (bSwapAccess == 1)
 				ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
 			board::BusWrite(ptrOffset, 4, dwTemp);
-			Trace(this, "UPLOAD       0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+			TRACE("UPLOAD       0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
 				  static_cast<unsigned long>(dwTemp));
 			break;
 		}
@@ -148,20 +163,20 @@ enAPIReturnCodes classRegister::Upload(apiDWORD dwValue)
 			if (bSwapAccess == 1)
 				ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
 			board::BusWrite(ptrOffset, 2, wTemp);
-			Trace(this, "UPLOAD       0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+			TRACE("UPLOAD       0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
 			break;
 		}
 		case 1:
 		{
 			apiBYTE byTemp = static_cast<apiBYTE>(((dwValue & 0xFFu) & dwMask) << wStartBit);
 			board::BusWrite(ptrOffset, 1, byTemp);
-			Trace(this, "UPLOAD       0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+			TRACE("UPLOAD       0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
 			break;
 		}
 		default:
 			break;
 		}
-		Trace(this, "\n");
+		TRACE("\n");
 	}
 
 	CallDeviceModel(this, CNSTclassRegisterWRITEOPERATION);
@@ -205,7 +220,7 @@ enAPIReturnCodes classRegister::Download(apiDWORD *ptrValue)
 				ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
 			dwTemp = (dwTemp >> wStartBit) & dwMask;
 			*ptrValue = dwTemp;
-			Trace(this, "DOWNLOAD     0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+			TRACE("DOWNLOAD     0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
 				  static_cast<unsigned long>(dwTemp));
 			break;
 		}
@@ -216,7 +231,7 @@ enAPIReturnCodes classRegister::Download(apiDWORD *ptrValue)
 				ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
 			apiDWORD dwTemp = (apiDWORD(wTemp) >> wStartBit) & dwMask;
 			*ptrValue = dwTemp;
-			Trace(this, "DOWNLOAD     0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
+			TRACE("DOWNLOAD     0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
 			break;
 		}
 		case 1:
@@ -224,13 +239,13 @@ enAPIReturnCodes classRegister::Download(apiDWORD *ptrValue)
 			apiBYTE byTemp = static_cast<apiBYTE>(board::BusRead(ptrOffset, 1));
 			apiDWORD dwTemp = (apiDWORD(byTemp) >> wStartBit) & dwMask;
 			*ptrValue = dwTemp;
-			Trace(this, "DOWNLOAD     0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
+			TRACE("DOWNLOAD     0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(dwTemp));
 			break;
 		}
 		default:
 			break;
 		}
-		Trace(this, "\n");
+		TRACE("\n");
 	}
 
 	CallDeviceModel(this, CNSTclassRegisterREADOPERATION);
@@ -272,18 +287,18 @@ enAPIReturnCodes classRegister::Modify(apiDWORD dwValue)
 				apiDWORD dwTemp = board::BusRead(ptrOffset, 4);
 				if (bSwapAccess == 1)
 					ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
-				Trace(this, "MODIFYREAD   0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+				TRACE("MODIFYREAD   0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
 					  static_cast<unsigned long>(dwTemp));
 				apiDWORD dwFieldMask = dwMask << wStartBit;
 				dwTemp &= ~dwFieldMask;
-				Trace(this, "MODIFYAND    dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(~dwFieldMask));
+				TRACE("MODIFYAND    dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(~dwFieldMask));
 				apiDWORD dwField = (dwValue & dwMask) << wStartBit;
 				dwTemp |= dwField;
-				Trace(this, "MODIFYOR     dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(dwField));
+				TRACE("MODIFYOR     dwTemp     apiDWORD 0x%08lX\n", static_cast<unsigned long>(dwField));
 				if (bSwapAccess == 1)
 					ptrPlatform->DWORDEndianSwap(&dwTemp, &dwTemp);
 				board::BusWrite(ptrOffset, 4, dwTemp);
-				Trace(this, "MODIFYWRITE 0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
+				TRACE("MODIFYWRITE 0x%08lX apiDWORD 0x%08lX\n", AddressText(ptrOffset),
 					  static_cast<unsigned long>(dwTemp));
 				break;
 			}
@@ -292,38 +307,38 @@ enAPIReturnCodes classRegister::Modify(apiDWORD dwValue)
 				apiWORD wTemp = static_cast<apiWORD>(board::BusRead(ptrOffset, 2));
 				if (bSwapAccess == 1)
 					ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
-				Trace(this, "MODIFYREAD   0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+				TRACE("MODIFYREAD   0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
 				apiDWORD dwFieldMask = (dwMask << wStartBit) & 0xFFFFu;
 				wTemp = static_cast<apiWORD>(wTemp & ~dwFieldMask);
-				Trace(this, "MODIFYAND    wTemp      apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
+				TRACE("MODIFYAND    wTemp      apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
 				apiDWORD dwField = (((dwValue & 0xFFFFu) & dwMask) << wStartBit) & 0xFFFFu;
 				wTemp = static_cast<apiWORD>(wTemp | dwField);
-				Trace(this, "MODIFYOR     wTemp      apiDWORD 0x%08X\n", unsigned(dwField));
+				TRACE("MODIFYOR     wTemp      apiDWORD 0x%08X\n", unsigned(dwField));
 				if (bSwapAccess == 1)
 					ptrPlatform->WORDEndianSwap(&wTemp, &wTemp);
 				board::BusWrite(ptrOffset, 2, wTemp);
-				Trace(this, "MODIFYWRITE  0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
+				TRACE("MODIFYWRITE  0x%08lX apiWORD  0x%08X\n", AddressText(ptrOffset), unsigned(wTemp));
 				break;
 			}
 			case 1:
 			{
 				apiBYTE byTemp = static_cast<apiBYTE>(board::BusRead(ptrOffset, 1));
-				Trace(this, "MODIFYREAD   0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+				TRACE("MODIFYREAD   0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
 				apiDWORD dwFieldMask = (dwMask << wStartBit) & 0xFFu;
 				byTemp = static_cast<apiBYTE>(byTemp & ~dwFieldMask);
-				Trace(this, "MODIFYAND    byTemp     apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
+				TRACE("MODIFYAND    byTemp     apiDWORD 0x%08X\n", unsigned(~dwFieldMask));
 				apiDWORD dwField = (((dwValue & 0xFFu) & dwMask) << wStartBit) & 0xFFu;
 				byTemp = static_cast<apiBYTE>(byTemp | dwField);
-				Trace(this, "MODIFYOR     byTemp     apiDWORD 0x%08X\n", unsigned(dwField));
+				TRACE("MODIFYOR     byTemp     apiDWORD 0x%08X\n", unsigned(dwField));
 				board::BusWrite(ptrOffset, 1, byTemp);
-				Trace(this, "MODIFYWRITE  0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
+				TRACE("MODIFYWRITE  0x%08lX apiBYTE  0x%08X\n", AddressText(ptrOffset), unsigned(byTemp));
 				break;
 			}
 			default:
 				break;
 			}
 		}
-		Trace(this, "\n");
+		TRACE("\n");
 	}
 
 	CallDeviceModel(this, CNSTclassRegisterMODIFYOPERATION);

@@ -108,21 +108,6 @@ enAPIReturnCodes classTAVPlatform::Wait(apiDWORD dwTicks)
 	return ecAPIFunctionSuccessful;
 }
 
-enAPIReturnCodes classTAVPlatform::DWORDEndianSwap(apiDWORD *ptrSourceDWord, apiDWORD *ptrDestinationDWord)
-{
-	apiDWORD dwValue = *ptrSourceDWord;
-	*ptrDestinationDWord = ((dwValue & 0x000000FFu) << 24) | ((dwValue & 0x0000FF00u) << 8) |
-						   ((dwValue & 0x00FF0000u) >> 8) | ((dwValue & 0xFF000000u) >> 24);
-	return ecAPIFunctionSuccessful;
-}
-
-enAPIReturnCodes classTAVPlatform::WORDEndianSwap(apiWORD *ptrSourceWord, apiWORD *ptrDestinationWord)
-{
-	apiWORD wValue = *ptrSourceWord;
-	*ptrDestinationWord = static_cast<apiWORD>(((wValue & 0x00FFu) << 8) | ((wValue & 0xFF00u) >> 8));
-	return ecAPIFunctionSuccessful;
-}
-
 classOSSemaphore::classOSSemaphore()
 {
 }
