@@ -23,7 +23,7 @@ size_t Count(const std::string &szText, const std::string &szWhat)
 TEST(PayloadDemo, ConfiguresTheSimulatedFpgaInBothModes)
 {
 	TempDir dir("payloaddemo");
-	ProgramResult r = RunProgram(PAYLOADDEMO_EXECUTABLE, {"demo"}, dir.szPath, dir.szPath);
+	ProgramResult r = RunProgram(PAYLOADDEMO_EXECUTABLE, {"demo"}, dir.Dir(), dir.Dir());
 	EXPECT_EQ(r.iExitStatus, 0) << r.szStdout << r.szStderr;
 	EXPECT_EQ(Count(r.szStdout, "     DONE: high (the FPGA is configured)\n"), 2u) << r.szStdout;
 	EXPECT_EQ(Count(r.szStdout, "     image that arrived equals the one sent: yes\n"), 2u);
@@ -38,7 +38,7 @@ TEST(PayloadDemo, ConfiguresTheSimulatedFpgaInBothModes)
 TEST(PayloadDemo, WithoutAWorkingDirectoryItPrintsUsage)
 {
 	TempDir dir("payloaddemo");
-	ProgramResult r = RunProgram(PAYLOADDEMO_EXECUTABLE, {}, dir.szPath, dir.szPath);
+	ProgramResult r = RunProgram(PAYLOADDEMO_EXECUTABLE, {}, dir.Dir(), dir.Dir());
 	EXPECT_EQ(r.iExitStatus, 2);
 	EXPECT_EQ(r.szStderr, "usage: payloaddemo <working directory>\n");
 }

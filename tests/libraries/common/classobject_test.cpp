@@ -5,12 +5,11 @@
 
 #include <include/common/classobject.h>
 
+#include <support/testfiles.h>
+
 #include <dirent.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,17 +18,8 @@ namespace
 
 using Image = std::vector<unsigned char>;
 
-Image ReadFile(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return Image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string &path, const Image &bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testfiles::ReadBytes;
+using testfiles::WriteFile;
 
 void PutText(Image &image, size_t at, const std::string &text)
 {
@@ -62,23 +52,10 @@ void *Payload(uintptr_t value)
 	return reinterpret_cast<void *>(value);
 }
 
-class Objects : public ::testing::Test
+class Objects : public testfiles::TempDirTest
 {
 protected:
-	std::string dir;
 	structInstantiationAttributes none = {};
-	void SetUp() override
-	{
-		char tmpl[] = "/tmp/classobject_test_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-	}
-	void TearDown() override
-	{
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
-	}
-	std::string Path(const char *name) { return dir + "/" + name; }
 	structInstantiationAttributes ArchiveAt(const std::string &path)
 	{
 		structInstantiationAttributes a = {};
@@ -104,12 +81,12 @@ TEST_F(Objects, CheckpointIsTheTargetLayoutByteForByte)
 	EXPECT_EQ(vector.wObjectSize, 356u);
 	std::string path = Path("checkpoint.bin");
 	vector.DownloadCheckpoint(const_cast<char *>(path.c_str()));
-	EXPECT_EQ(ReadFile(path), TestVectorImage("FIR filter", 0x01020304u, 0x12345678u));
+	EXPECT_EQ(ReadBytes(path), TestVectorImage("FIR filter", 0x01020304u, 0x12345678u));
 
 	// A second checkpoint replaces the file.
 	vector.dwNumber = 9;
 	vector.DownloadCheckpoint(const_cast<char *>(path.c_str()));
-	EXPECT_EQ(ReadFile(path), TestVectorImage("FIR filter", 9, 0x12345678u));
+	EXPECT_EQ(ReadBytes(path), TestVectorImage("FIR filter", 9, 0x12345678u));
 }
 
 TEST_F(Objects, UploadCheckpointTakesTheFieldsAndKeepsTheObjectsOwn)
@@ -139,7 +116,7 @@ TEST_F(Objects, UploadCheckpointTakesTheFieldsAndKeepsTheObjectsOwn)
 	EXPECT_EQ(vector.wObjectSize, 356u);
 	// Still a working object: its own archive file takes its image.
 	vector.Archive();
-	EXPECT_EQ(ReadFile(Path("archive.bin")), TestVectorImage("loaded test", 77, 0x00ABCDEFu, "20010614101544", "engine", "{guid}"));
+	EXPECT_EQ(ReadBytes(Path("archive.bin")), TestVectorImage("loaded test", 77, 0x00ABCDEFu, "20010614101544", "engine", "{guid}"));
 }
 
 TEST_F(Objects, ArchiveKeepsOneImageAndRestoreBringsBackTheLast)
@@ -150,14 +127,14 @@ TEST_F(Objects, ArchiveKeepsOneImageAndRestoreBringsBackTheLast)
 	char szName[] = "first";
 	classTestVector vector(szName, 1, Payload(0x10), &archive);
 	ASSERT_NE(vector.fpFile, nullptr);
-	EXPECT_TRUE(ReadFile(path).empty());
+	EXPECT_TRUE(ReadBytes(path).empty());
 
 	vector.Archive();
 	std::strcpy(vector.szTestName, "second");
 	vector.dwNumber = 2;
 	vector.ptrPayload = Payload(0x20);
 	vector.Archive();
-	EXPECT_EQ(ReadFile(path), TestVectorImage("second", 2, 0x20));
+	EXPECT_EQ(ReadBytes(path), TestVectorImage("second", 2, 0x20));
 
 	std::strcpy(vector.szTestName, "changed");
 	std::strcpy(vector.szName, "renamed");
@@ -168,7 +145,7 @@ TEST_F(Objects, ArchiveKeepsOneImageAndRestoreBringsBackTheLast)
 	EXPECT_STREQ(vector.szName, "classTestVector");
 	EXPECT_EQ(vector.dwNumber, 2u);
 	EXPECT_EQ(vector.ptrPayload, Payload(0x20));
-	EXPECT_EQ(ReadFile(path).size(), 356u);
+	EXPECT_EQ(ReadBytes(path).size(), 356u);
 }
 
 TEST_F(Objects, WithoutAnArchiveFileArchiveAndRestoreDoNothing)
@@ -260,7 +237,7 @@ TEST_F(Objects, BaseObjectHasAnEmptyImage)
 	EXPECT_STREQ(object.szGUID, "");
 	std::string path = Path("object.bin");
 	object.DownloadCheckpoint(const_cast<char *>(path.c_str()));
-	EXPECT_TRUE(ReadFile(path).empty());
+	EXPECT_TRUE(ReadBytes(path).empty());
 
 	WriteFile(path, TestVectorImage("x", 1, 1, "OTHER", "other", "other"));
 	object.UploadCheckpoint(const_cast<char *>(path.c_str()));

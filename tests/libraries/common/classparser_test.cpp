@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <support/testfiles.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -40,32 +41,21 @@ const std::string kDescription =
 	"END\n";
 
 // A description file in a directory of its own, opened for reading.
-class ParserFile : public testing::Test
+class ParserFile : public testfiles::TempDirTest
 {
 protected:
-	void SetUp() override
-	{
-		char tmpl[] = "/tmp/parser_test_XXXXXX";
-		const char *made = mkdtemp(tmpl);
-		ASSERT_NE(made, nullptr);
-		dir_ = made;
-	}
 	void TearDown() override
 	{
 		if (fp_)
 			fclose(fp_);
-		EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
 	}
 	FILE *Open(const std::string &text)
 	{
 		if (fp_)
 			fclose(fp_);
 		text_ = text;
-		const std::string path = dir_ + "/system.txt";
-		FILE *out = fopen(path.c_str(), "wb");
-		EXPECT_NE(out, nullptr);
-		EXPECT_EQ(fwrite(text.data(), 1, text.size(), out), text.size());
-		EXPECT_EQ(fclose(out), 0);
+		const std::string path = Path("system.txt");
+		testfiles::WriteFile(path, text);
 		fp_ = fopen(path.c_str(), "r");
 		EXPECT_NE(fp_, nullptr);
 		return fp_;
@@ -82,7 +72,6 @@ protected:
 	classParser parser;
 	char line[256] = {};
 	FILE *fp_ = nullptr;
-	std::string dir_;
 	std::string text_;
 };
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <support/testfiles.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,50 +29,9 @@ std::string Levels(const classSignalBuffer &sb, unsigned s)
 	return levels;
 }
 
-class TempDir
-{
-public:
-	TempDir()
-	{
-		char tmpl[] = "/tmp/signalbuffer_test_XXXXXX";
-		const char *made = mkdtemp(tmpl);
-		EXPECT_NE(made, nullptr);
-		path_ = made ? made : "";
-	}
-	~TempDir()
-	{
-		if (!path_.empty())
-		{
-			EXPECT_EQ(system(("rm -rf '" + path_ + "'").c_str()), 0);
-		}
-	}
-	std::string File(const char *name) const { return path_ + "/" + name; }
-
-private:
-	std::string path_;
-};
-
-std::string ReadAll(const std::string &path)
-{
-	std::string data;
-	FILE *fp = fopen(path.c_str(), "rb");
-	if (!fp)
-		return "<missing>";
-	char chunk[512];
-	size_t n;
-	while ((n = fread(chunk, 1, sizeof chunk, fp)) > 0)
-		data.append(chunk, n);
-	fclose(fp);
-	return data;
-}
-
-void WriteAll(const std::string &path, const std::string &data)
-{
-	FILE *fp = fopen(path.c_str(), "wb");
-	ASSERT_NE(fp, nullptr);
-	ASSERT_EQ(fwrite(data.data(), 1, data.size(), fp), data.size());
-	ASSERT_EQ(fclose(fp), 0);
-}
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
 
 std::string WordBytes(const std::vector<apiDWORD> &words)
 {
@@ -369,10 +328,10 @@ TEST(SignalBufferBounds, LengthSetBeyondTheArrayIsBoundedByItsCapacity)
 	EXPECT_EQ(testing::internal::GetCapturedStdout(),
 			  "0   \t00000001\n1   \t00000100\n2   \t00000100\n3   \t00000001\n");
 
-	const std::string path = dir.File("samples.bin");
+	const std::string path = dir.Path("samples.bin");
 	ASSERT_EQ(sb.DownloadFile(path.c_str()), ecAPIFunctionSuccessful);
-	EXPECT_EQ(ReadAll(path), WordBytes({0x1, 0x100, 0x100, 0x1}));
-	WriteAll(path, WordBytes({5, 6, 7, 8, 9, 10, 11, 12}));
+	EXPECT_EQ(ReadFile(path), WordBytes({0x1, 0x100, 0x100, 0x1}));
+	WriteFile(path, WordBytes({5, 6, 7, 8, 9, 10, 11, 12}));
 	ASSERT_EQ(sb.UploadFile(path.c_str()), ecAPIFunctionSuccessful);
 	EXPECT_EQ((std::vector<apiDWORD>(array, array + 4)), (std::vector<apiDWORD>{5, 6, 7, 8}));
 
@@ -467,20 +426,20 @@ TEST(SignalBufferDisplay, PrintsIndexAndSampleLines)
 TEST(SignalBufferFiles, DownloadWritesExactlyTheSamplesInNativeOrder)
 {
 	TempDir dir;
-	const std::string path = dir.File("wave.bin");
-	WriteAll(path, std::string(100, 'x')); // replaced, not appended to
+	const std::string path = dir.Path("wave.bin");
+	WriteFile(path, std::string(100, 'x')); // replaced, not appended to
 	classSignalBuffer sb(3);
 	sb.ptrBuffer[0] = 0x01020304u;
 	sb.ptrBuffer[1] = 0xA0B0C0D0u;
 	sb.ptrBuffer[2] = 0x0000FFFFu;
 	ASSERT_EQ(sb.DownloadFile(path.c_str()), ecAPIFunctionSuccessful);
-	EXPECT_EQ(ReadAll(path), WordBytes({0x01020304u, 0xA0B0C0D0u, 0x0000FFFFu}));
-	EXPECT_EQ(ReadAll(path).substr(0, 4), std::string("\x04\x03\x02\x01", 4)); // this machine is little-endian
+	EXPECT_EQ(ReadFile(path), WordBytes({0x01020304u, 0xA0B0C0D0u, 0x0000FFFFu}));
+	EXPECT_EQ(ReadFile(path).substr(0, 4), std::string("\x04\x03\x02\x01", 4)); // this machine is little-endian
 
 	classSignalBuffer empty(0);
-	const std::string none = dir.File("none.bin");
+	const std::string none = dir.Path("none.bin");
 	ASSERT_EQ(empty.DownloadFile(none.c_str()), ecAPIFunctionSuccessful);
-	EXPECT_EQ(ReadAll(none), "");
+	EXPECT_EQ(ReadFile(none), "");
 }
 
 TEST(SignalBufferFiles, UploadFillsFromTheStartAndLeavesTheRest)
@@ -501,21 +460,21 @@ TEST(SignalBufferFiles, UploadFillsFromTheStartAndLeavesTheRest)
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		const std::string path = dir.File("in.bin");
-		WriteAll(path, c.bytes);
+		const std::string path = dir.Path("in.bin");
+		WriteFile(path, c.bytes);
 		classSignalBuffer sb(5);
 		for (apiDWORD i = 0; i < 5; ++i)
 			sb.ptrBuffer[i] = 0xEE;
 		EXPECT_EQ(sb.UploadFile(path.c_str()), ecAPIFunctionSuccessful);
 		EXPECT_EQ(Samples(sb), c.expected);
-		EXPECT_EQ(ReadAll(path), c.bytes);
+		EXPECT_EQ(ReadFile(path), c.bytes);
 	}
 
 	// A buffer of more than one read chunk round-trips whole.
 	classSignalBuffer big(1000);
 	for (apiDWORD i = 0; i < 1000; ++i)
 		big.ptrBuffer[i] = i * 2654435761u;
-	const std::string path = dir.File("big.bin");
+	const std::string path = dir.Path("big.bin");
 	ASSERT_EQ(big.DownloadFile(path.c_str()), ecAPIFunctionSuccessful);
 	classSignalBuffer back(1000);
 	ASSERT_EQ(back.UploadFile(path.c_str()), ecAPIFunctionSuccessful);
@@ -529,8 +488,8 @@ TEST(SignalBufferFiles, BadPathsAndFailedWritesAreRefused)
 	sb.ptrBuffer[0] = 0x77;
 	EXPECT_EQ(sb.UploadFile(nullptr), ecAPIFunctionFailed);
 	EXPECT_EQ(sb.DownloadFile(nullptr), ecAPIFunctionFailed);
-	EXPECT_EQ(sb.UploadFile(dir.File("missing.bin").c_str()), ecAPIFunctionFailed);
-	EXPECT_EQ(sb.DownloadFile(dir.File("no/such/dir.bin").c_str()), ecAPIFunctionFailed);
+	EXPECT_EQ(sb.UploadFile(dir.Path("missing.bin").c_str()), ecAPIFunctionFailed);
+	EXPECT_EQ(sb.DownloadFile(dir.Path("no/such/dir.bin").c_str()), ecAPIFunctionFailed);
 	EXPECT_EQ(sb.ptrBuffer[0], 0x77u);
 	// The device accepts the open but no byte: the data never arrives.
 	if (access("/dev/full", W_OK) == 0)

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <support/testfiles.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -88,41 +88,8 @@ std::vector<apiDWORD> Step(classAddressGenerator *gen, size_t n)
 	return out;
 }
 
-class TempDir : public testing::Test
-{
-protected:
-	std::string dir;
-
-	void SetUp() override
-	{
-		char tmpl[] = "/tmp/tav_vector_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-	}
-
-	void TearDown() override
-	{
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
-	}
-
-	std::string Path(const char *name) const
-	{
-		return dir + "/" + name;
-	}
-
-	static void Write(const std::string &path, const std::string &content)
-	{
-		std::ofstream f(path, std::ios::binary);
-		f << content;
-	}
-
-	static std::string Read(const std::string &path)
-	{
-		std::ifstream f(path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-	}
-};
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -529,7 +496,7 @@ std::vector<TypedData> TypedCases()
 	};
 }
 
-class Typed : public TempDir, public testing::WithParamInterface<TypedData>
+class Typed : public testfiles::TempDirTest, public testing::WithParamInterface<TypedData>
 {
 protected:
 	std::unique_ptr<classVector> Make(const TypedData &c)
@@ -561,9 +528,9 @@ TEST_P(Typed, TextFileIsWrittenByteForByteAndReadsBack)
 	TypedData c = GetParam();
 	auto v = Make(c);
 	std::string path = Path("vector.txt");
-	Write(path, "old contents that must be replaced\n");
+	WriteFile(path, "old contents that must be replaced\n");
 	ASSERT_EQ(v->DownloadFile(FALSE, path.c_str(), v->dwTotalNumElements), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(path), c.text);
+	EXPECT_EQ(ReadFile(path), c.text);
 
 	// Read into a vector sized exactly: a wider store would overrun its last element.
 	auto back = Linear(c.ecType, c.lwSize, v->dwTotalNumElements);
@@ -580,7 +547,7 @@ TEST_P(Typed, BinaryFileHoldsTheMemoryBytes)
 	auto v = Make(c);
 	std::string path = Path("vector.bin");
 	ASSERT_EQ(v->DownloadFile(TRUE, path.c_str(), v->dwTotalNumElements), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(path), std::string(c.data.begin(), c.data.end()));
+	EXPECT_EQ(ReadFile(path), std::string(c.data.begin(), c.data.end()));
 	auto back = Linear(c.ecType, c.lwSize, v->dwTotalNumElements);
 	ASSERT_EQ(back->UploadFile(TRUE, path.c_str(), 1000), ecAPIFunctionSuccessful);
 	EXPECT_EQ(Data(*back), c.data);
@@ -693,7 +660,7 @@ TEST(Vector, DisplayOfAMismatchedElementSizeStaysInStorage)
 // ---------------------------------------------------------------------------
 // Vector files: bad and short input, failures
 
-class Files : public TempDir
+class Files : public testfiles::TempDirTest
 {
 };
 
@@ -724,7 +691,7 @@ TEST_F(Files, ShortOrGarbledTextStopsAndKeepsTheRest)
 	for (const Case &c : cases)
 	{
 		std::string path = Path(c.name);
-		Write(path, c.file);
+		WriteFile(path, c.file);
 		auto v = Linear(c.ecType, c.lwSize, 4);
 		Fill(*v, Bytes(v->StorageCapacity(), 0xAA));
 		EXPECT_EQ(v->UploadFile(FALSE, path.c_str(), 4), ecAPIFunctionSuccessful) << c.name;
@@ -736,7 +703,7 @@ TEST_F(Files, BinaryFileEndingInsideAnElementLeavesThatElement)
 {
 	std::string path = Path("short.bin");
 	Bytes one = Raw<double>({2.5});
-	Write(path, std::string(one.begin(), one.end()) + "abc");
+	WriteFile(path, std::string(one.begin(), one.end()) + "abc");
 	auto v = Linear(ecVectorElementTypeAPIDOUBLE, 8, 3);
 	Fill(*v, Bytes(24, 0xAA));
 	EXPECT_EQ(v->UploadFile(TRUE, path.c_str(), 3), ecAPIFunctionSuccessful);
@@ -751,19 +718,19 @@ TEST_F(Files, CountsAreHeldToTheVector)
 	Fill(*v, Raw<apiWORD>({1, 2, 3}));
 	std::string text = Path("v.txt"), bin = Path("v.bin");
 	ASSERT_EQ(v->DownloadFile(FALSE, text.c_str(), 1000), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(text), "0001\n0002\n0003\n");
+	EXPECT_EQ(ReadFile(text), "0001\n0002\n0003\n");
 	ASSERT_EQ(v->DownloadFile(TRUE, bin.c_str(), 0xFFFFFFFF), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(bin).size(), 6u);
+	EXPECT_EQ(ReadFile(bin).size(), 6u);
 	// A longer file than the vector fills only the vector.
-	Write(text, "0009\n0008\n0007\n0006\n0005\n");
-	Write(bin, std::string(64, '\x11'));
+	WriteFile(text, "0009\n0008\n0007\n0006\n0005\n");
+	WriteFile(bin, std::string(64, '\x11'));
 	ASSERT_EQ(v->UploadFile(FALSE, text.c_str(), 5), ecAPIFunctionSuccessful);
 	EXPECT_EQ(Data(*v), Raw<apiWORD>({9, 8, 7}));
 	ASSERT_EQ(v->UploadFile(TRUE, bin.c_str(), 0xFFFFFFFF), ecAPIFunctionSuccessful);
 	EXPECT_EQ(Data(*v), Bytes(6, 0x11));
 	// Fewer elements than the vector holds: only those.
 	ASSERT_EQ(v->DownloadFile(FALSE, text.c_str(), 2), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(text), "1111\n1111\n");
+	EXPECT_EQ(ReadFile(text), "1111\n1111\n");
 }
 
 TEST_F(Files, DoublesReadBackRoundedToSixDecimals)
@@ -772,7 +739,7 @@ TEST_F(Files, DoublesReadBackRoundedToSixDecimals)
 	Fill(*v, Raw<double>({1.23456789, -1e-7}));
 	std::string path = Path("d.txt");
 	ASSERT_EQ(v->DownloadFile(FALSE, path.c_str(), 2), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(path), "1.234568\n-0.000000\n");
+	EXPECT_EQ(ReadFile(path), "1.234568\n-0.000000\n");
 	ASSERT_EQ(v->UploadFile(FALSE, path.c_str(), 2), ecAPIFunctionSuccessful);
 	EXPECT_EQ(Data(*v), Raw<double>({1.234568, -0.0}));
 }
@@ -783,9 +750,9 @@ TEST_F(Files, PackedBitStringsMoveTheirWholeBytes)
 	Fill(*v, {0xDE, 0xAD, 0xBE, 0xEF});
 	std::string path = Path("bits.bin");
 	ASSERT_EQ(v->DownloadFile(TRUE, path.c_str(), 10), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(path), "\xDE\xAD\xBE\xEF");
+	EXPECT_EQ(ReadFile(path), "\xDE\xAD\xBE\xEF");
 	ASSERT_EQ(v->DownloadFile(TRUE, path.c_str(), 3), ecAPIFunctionSuccessful);
-	EXPECT_EQ(Read(path), "\xDE\xAD"); // 9 bits
+	EXPECT_EQ(ReadFile(path), "\xDE\xAD"); // 9 bits
 }
 
 TEST_F(Files, OpenFailuresAndRefusalsReturnFailedAndKeepExistingFiles)
@@ -801,13 +768,13 @@ TEST_F(Files, OpenFailuresAndRefusalsReturnFailedAndKeepExistingFiles)
 
 	// Elements of size 0 have no binary form; the file that was there stays.
 	std::string keep = Path("keep.bin");
-	Write(keep, "precious");
+	WriteFile(keep, "precious");
 	auto zero = Linear(ecVectorElementTypeAPIBYTE, 0, 4);
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(zero->DownloadFile(TRUE, keep.c_str(), 4), ecAPIFunctionFailed);
 	EXPECT_EQ(zero->UploadFile(TRUE, keep.c_str(), 4), ecAPIFunctionFailed);
 	testing::internal::GetCapturedStdout();
-	EXPECT_EQ(Read(keep), "precious");
+	EXPECT_EQ(ReadFile(keep), "precious");
 }
 
 TEST_F(Files, WriteThatDoesNotReachTheDeviceFails)

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <support/testfiles.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,40 +65,8 @@ std::string NoSpaces(const std::string &s)
 	return t;
 }
 
-class TempDir
-{
-public:
-	TempDir()
-	{
-		char tmpl[] = "/tmp/tavdeliveryXXXXXX";
-		char *p = mkdtemp(tmpl);
-		path = p ? p : "";
-	}
-	~TempDir()
-	{
-		if (!path.empty())
-		{
-			std::string cmd = "rm -rf '" + path + "'";
-			if (system(cmd.c_str()) != 0)
-				fprintf(stderr, "could not remove %s\n", path.c_str());
-		}
-	}
-	std::string path;
-};
-
-std::string ReadFile(const std::string &name)
-{
-	FILE *f = fopen(name.c_str(), "rb");
-	if (!f)
-		return "<missing>";
-	std::string s;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-		s.append(buf, n);
-	fclose(f);
-	return s;
-}
+using testfiles::ReadFile;
+using testfiles::TempDir;
 
 class Delivery : public ::testing::Test
 {
@@ -698,8 +667,8 @@ TEST_F(Delivery, EveryHandlerWritesExactlyItsTraceLine)
 								 "ExecuteJTAGLASTCMDCOMMAND\n"
 								 "ExecuteJTAGCOMPLETECOMMAND\n";
 	TempDir dir;
-	ASSERT_FALSE(dir.path.empty());
-	std::string name = dir.path + "/trace.txt";
+	ASSERT_FALSE(dir.Dir().empty());
+	std::string name = dir.Path("trace.txt");
 	FILE *f = fopen(name.c_str(), "w");
 	ASSERT_NE(f, nullptr);
 	module->fpTraceFile = f;

@@ -43,7 +43,7 @@ protected:
 	std::set<std::string> Entries()
 	{
 		std::set<std::string> names;
-		for (auto &e : std::filesystem::directory_iterator(dir.szPath))
+		for (auto &e : std::filesystem::directory_iterator(dir.Dir()))
 			names.insert(e.path().filename().string());
 		return names;
 	}
@@ -259,7 +259,7 @@ TEST_F(TAVDeviceReaders, SplitOfABuilderPayloadGivesHeaderAndBlobs)
 	WriteFile(Path("module.out"), module);
 	ProgramResult r = RunProgram(CRATEFORGE_EXECUTABLE,
 								 {"4", "payload.bin", "x", "module.out", "design.bit", "ABCD", "1", "3", "0", "1"},
-								 dir.szPath, dir.szPath);
+								 dir.Dir(), dir.Dir());
 	ASSERT_EQ(r.iExitStatus, 0) << r.szStderr;
 	std::string szPayload = Path("payload.bin");
 	Bytes image = ReadFile(szPayload);

@@ -50,7 +50,7 @@ protected:
 		ASSERT_FALSE(ModuleLoaded());
 		// temp.bin goes to the current directory: each test has its own.
 		szPreviousDir = std::filesystem::current_path().string();
-		std::filesystem::current_path(dir.szPath);
+		std::filesystem::current_path(dir.Dir());
 		ptrWindow = board::MapWindow(4, &fpga);
 		ASSERT_NE(ptrWindow, nullptr);
 		vxsim::SetVirtualTicks(true);
@@ -69,7 +69,7 @@ protected:
 		WriteFile(dir / "module.out", theModule);
 		ProgramResult r = RunProgram(CRATEFORGE_EXECUTABLE,
 									 {"1", szName, "x", "module.out", "design.bit", "10EE", "300", "4", "1", "2"},
-									 dir.szPath, dir.szPath);
+									 dir.Dir(), dir.Dir());
 		EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
 		std::filesystem::remove(dir / "design.bit");
 		std::filesystem::remove(dir / "module.out");

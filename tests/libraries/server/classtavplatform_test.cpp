@@ -4,48 +4,26 @@
 
 #include <include/server/classtavplatform.h>
 
+#include <support/testfiles.h>
+
 #include <tickLib.h>
 #include <vxsim.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
 
-std::string ReadFile(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-class Platform : public ::testing::Test
+class Platform : public testfiles::TempDirTest
 {
 protected:
 	classTAVPlatform platform;
-	std::string dir;
-	void SetUp() override
-	{
-		char tmpl[] = "/tmp/classtavplatform_test_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-	}
-	void TearDown() override
-	{
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
-	}
 	enAPIReturnCodes Load(const std::string &path)
 	{
 		structModuleLoadParameters parameters;

@@ -2,16 +2,15 @@
 // copy, with global symbols, and bad files give NULL.
 #include <gtest/gtest.h>
 
+#include <support/testfiles.h>
+
 #include <ioLib.h>
 #include <loadLib.h>
 #include <vxsim.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -19,33 +18,12 @@ namespace
 
 using IntFunction = int (*)();
 
-std::string ReadFile(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-class LoadModule : public ::testing::Test
+class LoadModule : public testfiles::TempDirTest
 {
 protected:
-	std::string dir;
-	void SetUp() override
-	{
-		char tmpl[] = "/tmp/loadlib_test_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-	}
-	void TearDown() override
-	{
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
-	}
 	MODULE_ID LoadPath(const std::string &path, int symFlag = LOAD_ALL_SYMBOLS)
 	{
 		int fd = open(path.c_str(), O_RDONLY, 0777);

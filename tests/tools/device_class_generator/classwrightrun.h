@@ -10,16 +10,15 @@
 #ifndef TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 #define TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 
+#include <support/testfiles.h>
+
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,19 +27,8 @@ namespace classwrighttest
 {
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const fs::path &p)
-{
-	std::ifstream in(p, std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-inline void WriteFile(const fs::path &p, const std::string &text)
-{
-	std::ofstream out(p, std::ios::binary | std::ios::trunc);
-	out << text;
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 struct RunResult
 {
@@ -52,23 +40,16 @@ struct RunResult
 class ScratchTree
 {
 public:
-	ScratchTree()
-	{
-		char templ[] = "/tmp/classwright-XXXXXX";
-		if (!mkdtemp(templ))
-			throw std::runtime_error("mkdtemp failed");
-		root = templ;
-		fs::create_directories(WorkDir());
-	}
+	ScratchTree() { fs::create_directories(WorkDir()); }
 	~ScratchTree()
 	{
 		std::error_code ec;
-		/* Give back any permissions a test took away, then remove everything. */
+		/* Give back any permissions a test took away; the directory then goes
+		 * with everything in it. */
 		for (auto it = fs::recursive_directory_iterator(root, ec);
 			 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
 			if (!it->is_symlink())
 				fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-		fs::remove_all(root, ec);
 	}
 	ScratchTree(const ScratchTree &) = delete;
 	ScratchTree &operator=(const ScratchTree &) = delete;
@@ -145,7 +126,8 @@ public:
 		return m;
 	}
 
-	fs::path root;
+	testfiles::TempDir scratch{"classwright"}; /* before root, which is taken from it */
+	const fs::path root = scratch.Dir();
 };
 
 } // namespace classwrighttest

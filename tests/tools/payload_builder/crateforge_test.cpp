@@ -30,7 +30,7 @@ protected:
 
 	ProgramResult Run(const std::vector<std::string> &theArgs)
 	{
-		return RunProgram(CRATEFORGE_EXECUTABLE, theArgs, dir.szPath, dir.szPath);
+		return RunProgram(CRATEFORGE_EXECUTABLE, theArgs, dir.Dir(), dir.Dir());
 	}
 
 	/* Ten arguments with the given index and paths, the rest fixed. */
@@ -43,7 +43,7 @@ protected:
 	std::set<std::string> Entries()
 	{
 		std::set<std::string> names;
-		for (auto &e : std::filesystem::directory_iterator(dir.szPath))
+		for (auto &e : std::filesystem::directory_iterator(dir.Dir()))
 			names.insert(e.path().filename().string());
 		return names;
 	}
@@ -366,7 +366,7 @@ TEST_F(CrateforgeTest, ReplacementKeepsPermissionsAndLinks)
 // Paths of more than 255 characters are supported.
 TEST_F(CrateforgeTest, LongPathsAreSupported)
 {
-	std::string szDeep = dir.szPath;
+	std::string szDeep = dir.Dir();
 	std::string szRelative;
 	for (int i = 0; i < 3; ++i)
 	{

@@ -1,20 +1,20 @@
 /*
  * payloadtestsupport.h - what the payload tests share: a private temporary
- * directory, whole-file reads and writes, running a program with its output
- * captured, and payload images built independently of the records header.
+ * directory and whole-file reads and writes (support/testfiles.h), running a
+ * program with its output captured, and payload images built independently
+ * of the records header.
  */
 #ifndef TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
 #define TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
 
+#include <support/testfiles.h>
+
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,56 +25,18 @@ namespace payloadtest
 
 typedef std::vector<uint8_t> Bytes;
 
-/* A directory of its own under /tmp, removed with everything in it. */
-class TempDir
-{
-public:
-	explicit TempDir(const char *szTag = "payload")
-	{
-		std::string szTemplate = std::string("/tmp/") + szTag + ".XXXXXX";
-		std::vector<char> theName(szTemplate.begin(), szTemplate.end());
-		theName.push_back('\0');
-		if (mkdtemp(theName.data()) == nullptr)
-			throw std::runtime_error("mkdtemp failed");
-		szPath = theName.data();
-	}
-	~TempDir()
-	{
-		std::error_code ec;
-		std::filesystem::remove_all(szPath, ec);
-	}
-	TempDir(const TempDir &) = delete;
-	TempDir &operator=(const TempDir &) = delete;
+using testfiles::TempDir;
+using testfiles::WriteFile;
 
-	std::string operator/(const std::string &szName) const { return szPath + "/" + szName; }
-	std::string szPath;
-};
-
-inline void WriteFile(const std::string &szPath, const Bytes &theBytes)
-{
-	std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char *>(theBytes.data()), static_cast<std::streamsize>(theBytes.size()));
-	if (!out)
-		throw std::runtime_error("cannot write " + szPath);
-}
-
-inline void WriteFile(const std::string &szPath, const std::string &szText)
-{
-	WriteFile(szPath, Bytes(szText.begin(), szText.end()));
-}
-
+/* Payload files are compared as bytes, console and log output as text. */
 inline Bytes ReadFile(const std::string &szPath)
 {
-	std::ifstream in(szPath, std::ios::binary);
-	if (!in)
-		throw std::runtime_error("cannot read " + szPath);
-	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	return testfiles::ReadBytes(szPath);
 }
 
 inline std::string ReadText(const std::string &szPath)
 {
-	Bytes b = ReadFile(szPath);
-	return std::string(b.begin(), b.end());
+	return testfiles::ReadFile(szPath);
 }
 
 inline Bytes RandomBytes(size_t n, uint32_t uSeed)

@@ -1,0 +1,105 @@
+/*
+ * testfiles.h - files for tests: a private directory under /tmp that goes
+ * away with everything in it, and whole files read and written in binary.
+ *
+ * Tests run in parallel, so each one makes its own directory with mkdtemp.
+ * A directory that cannot be made throws, so the test stops before it uses a
+ * path; a file that cannot be read or written, or a directory that cannot be
+ * removed, fails the running test (a missing file is never taken as empty).
+ */
+#ifndef TESTS_SUPPORT_TESTFILES_H
+#define TESTS_SUPPORT_TESTFILES_H
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace testfiles
+{
+
+/* A fresh directory /tmp/<tag>_XXXXXX, removed with everything below it. */
+class TempDir
+{
+public:
+	explicit TempDir(const std::string &szTag = "tavtest") : szDir(Make(szTag)) {}
+	~TempDir()
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(szDir, ec);
+		if (ec)
+			ADD_FAILURE() << "cannot remove " << szDir << ": " << ec.message();
+	}
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+
+	const std::string &Dir() const { return szDir; }
+	std::string Path(const std::string &szName) const { return szDir + "/" + szName; }
+	std::string operator/(const std::string &szName) const { return Path(szName); }
+
+private:
+	static std::string Make(const std::string &szTag)
+	{
+		std::string szTemplate = "/tmp/" + szTag + "_XXXXXX";
+		if (mkdtemp(&szTemplate[0]) == nullptr)
+			throw std::runtime_error("cannot make a directory /tmp/" + szTag + "_XXXXXX: " + std::strerror(errno));
+		return szTemplate;
+	}
+
+	std::string szDir;
+};
+
+/* A fixture whose every test has a directory of its own: `dir`, Path(name). */
+class TempDirTest : public ::testing::Test
+{
+protected:
+	TempDir tmp;
+	const std::string dir = tmp.Dir();
+
+	std::string Path(const std::string &szName) const { return tmp.Path(szName); }
+};
+
+inline std::string ReadFile(const std::string &szPath)
+{
+	std::ifstream in(szPath, std::ios::binary);
+	if (!in)
+	{
+		ADD_FAILURE() << "cannot read " << szPath;
+		return std::string();
+	}
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<unsigned char> ReadBytes(const std::string &szPath)
+{
+	std::string szBytes = ReadFile(szPath);
+	return std::vector<unsigned char>(szBytes.begin(), szBytes.end());
+}
+
+/* Replaces the file's contents with exactly these bytes. */
+inline void WriteFile(const std::string &szPath, const std::string &szBytes)
+{
+	std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
+	out.write(szBytes.data(), static_cast<std::streamsize>(szBytes.size()));
+	out.close();
+	if (!out)
+		ADD_FAILURE() << "cannot write " << szPath;
+}
+
+inline void WriteFile(const std::string &szPath, const std::vector<unsigned char> &theBytes)
+{
+	WriteFile(szPath, std::string(theBytes.begin(), theBytes.end()));
+}
+
+} // namespace testfiles
+
+#endif
