@@ -12,21 +12,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
-std::atomic<unsigned long> g_allocations{0};
-}
-
-/* Counted, so the figure shows what one call allocates. */
-__attribute__((noinline)) void *operator new(std::size_t n)
-{
-	g_allocations.fetch_add(1, std::memory_order_relaxed);
-	if (void *p = std::malloc(n ? n : 1))
-		return p;
-	throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void *p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#include <tests/support/allocationcounter.h>
 
 namespace
 {
@@ -67,7 +53,7 @@ void Vi0Vo0Fc(benchmark::State &state)
 	classQuelixIIEngine engine(0, 0, window.data(), &platform);
 	Vectors v;
 	structQuelixIIEngineFunctionControl fc = {kElements};
-	unsigned long ulBefore = g_allocations.load();
+	unsigned long ulBefore = allocationcounter::Count();
 	for (auto _ : state)
 	{
 		engine.Vi0Vo0Fc(&v.vi, &v.vo, &fc);
@@ -75,7 +61,7 @@ void Vi0Vo0Fc(benchmark::State &state)
 		benchmark::ClobberMemory();
 	}
 	state.counters["allocs_per_call"] =
-		double(g_allocations.load() - ulBefore) / double(state.iterations() ? state.iterations() : 1);
+		double(allocationcounter::Count() - ulBefore) / double(state.iterations() ? state.iterations() : 1);
 	state.SetBytesProcessed(int64_t(state.iterations()) * kElements * sizeof(double));
 }
 } // namespace

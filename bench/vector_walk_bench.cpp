@@ -12,35 +12,7 @@
 #include <memory>
 #include <new>
 
-namespace
-{
-std::atomic<unsigned long> g_allocations{0};
-}
-
-// Replaced for counting; kept out of line so the compiler pairs them as one allocator.
-__attribute__((noinline)) void *operator new(std::size_t n)
-{
-	g_allocations.fetch_add(1, std::memory_order_relaxed);
-	if (void *p = std::malloc(n ? n : 1))
-		return p;
-	throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void *operator new(std::size_t n, const std::nothrow_t &) noexcept
-{
-	g_allocations.fetch_add(1, std::memory_order_relaxed);
-	return std::malloc(n ? n : 1);
-}
-
-__attribute__((noinline)) void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept
-{
-	std::free(p);
-}
+#include <tests/support/allocationcounter.h>
 
 namespace
 {
@@ -87,7 +59,7 @@ void AddressGeneratorWalk(benchmark::State &state)
 	auto owner_o = MakeVector(ecOutputPort);
 	pntr_classVector ptrVi0 = owner_i.get();
 	pntr_classVector ptrVo0 = owner_o.get();
-	unsigned long before = g_allocations.load();
+	unsigned long before = allocationcounter::Count();
 	for (auto _ : state)
 	{
 		for (apiDWORD i = 0; i < kElements; ++i)
@@ -104,7 +76,7 @@ void AddressGeneratorWalk(benchmark::State &state)
 		ptrVo0->Reset();
 		benchmark::ClobberMemory();
 	}
-	unsigned long allocations = g_allocations.load() - before;
+	unsigned long allocations = allocationcounter::Count() - before;
 	state.SetBytesProcessed((int64_t)state.iterations() * kElements * sizeof(double));
 	state.counters["allocs_per_walk"] =
 		state.iterations() ? (double)allocations / (double)state.iterations() : 0.0;

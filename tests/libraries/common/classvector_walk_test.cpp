@@ -11,36 +11,7 @@
 #include <memory>
 #include <new>
 
-namespace
-{
-std::atomic<unsigned long> g_allocations{0};
-}
-
-// Counting replacements for this test program; kept out of line so the
-// compiler pairs them as one allocator.
-__attribute__((noinline)) void *operator new(std::size_t n)
-{
-	g_allocations.fetch_add(1, std::memory_order_relaxed);
-	if (void *p = std::malloc(n ? n : 1))
-		return p;
-	throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void *operator new(std::size_t n, const std::nothrow_t &) noexcept
-{
-	g_allocations.fetch_add(1, std::memory_order_relaxed);
-	return std::malloc(n ? n : 1);
-}
-
-__attribute__((noinline)) void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept
-{
-	std::free(p);
-}
+#include <tests/support/allocationcounter.h>
 
 namespace
 {
@@ -93,9 +64,9 @@ TEST(VectorWalk, CopiesTheInputWithoutAllocating)
 	for (apiDWORD dwLength : {kElements, 100u, kElements})
 	{
 		memset(vo->ptrData, 0, kElements * sizeof(double));
-		unsigned long before = g_allocations.load();
+		unsigned long before = allocationcounter::Count();
 		Vi0Vo0(vi.get(), vo.get(), dwLength);
-		EXPECT_EQ(g_allocations.load() - before, 0u) << dwLength;
+		EXPECT_EQ(allocationcounter::Count() - before, 0u) << dwLength;
 		EXPECT_EQ(memcmp(vo->ptrData, vi->ptrData, dwLength * sizeof(double)), 0) << dwLength;
 		if (dwLength < kElements)
 		{

@@ -9,6 +9,8 @@
 #include <tickLib.h>
 #include <vxsim.h>
 
+#include <support/testfiles.h>
+
 #include <stdlib.h>
 
 #include <cstring>
@@ -21,11 +23,7 @@
 namespace
 {
 
-std::string ReadFile(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::ReadFile;
 
 /* The address as the trace prints it. */
 std::string Hex(const void *address)
@@ -62,7 +60,8 @@ class Register : public ::testing::Test
 {
 protected:
 	classTAVPlatform platform;
-	std::string dir, tracePath;
+	testfiles::TempDir tmp{"classregister_test"};
+	std::string tracePath;
 	FILE *fpTrace = nullptr;
 	alignas(8) uint8_t unit[8] = {};
 	ModelLog log;
@@ -70,10 +69,7 @@ protected:
 
 	void SetUp() override
 	{
-		char tmpl[] = "/tmp/classregister_test_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-		tracePath = dir + "/trace.log";
+		tracePath = tmp.Path("trace.log");
 		fpTrace = fopen(tracePath.c_str(), "w");
 		ASSERT_NE(fpTrace, nullptr);
 		gModelLog = &log;
@@ -83,8 +79,6 @@ protected:
 		if (fpTrace)
 			fclose(fpTrace);
 		gModelLog = nullptr;
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
 	}
 	std::string Trace()
 	{
