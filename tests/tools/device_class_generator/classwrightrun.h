@@ -71,6 +71,7 @@ public:
 	RunResult Run(const std::vector<std::string> &args, int unprivilegedUid = -1) const
 	{
 		fs::path outPath = root / ".stdout", errPath = root / ".stderr";
+		std::string exe = unprivilegedUid >= 0 ? PrivateCopy() : std::string(CLASSWRIGHT_PATH);
 		pid_t pid = fork();
 		if (pid < 0)
 			throw std::runtime_error("fork failed");
@@ -89,7 +90,6 @@ public:
 			dup2(out, 1);
 			dup2(err, 2);
 			std::vector<char *> argv;
-			std::string exe = CLASSWRIGHT_PATH;
 			argv.push_back(exe.data());
 			std::vector<std::string> copy = args;
 			for (std::string &a : copy)
@@ -107,6 +107,17 @@ public:
 		fs::remove(outPath);
 		fs::remove(errPath);
 		return r;
+	}
+
+	/* Another user may not reach the build tree (a checkout below a private
+	 * home folder), so an unprivileged run starts a copy inside the scratch
+	 * tree, which lies under /tmp. */
+	std::string PrivateCopy() const
+	{
+		fs::path copy = root / ".classwright";
+		fs::copy_file(CLASSWRIGHT_PATH, copy, fs::copy_options::overwrite_existing);
+		fs::permissions(copy, fs::perms(0755));
+		return copy.string();
 	}
 
 	/* Every file below `dir` with its contents (links by their target). */
