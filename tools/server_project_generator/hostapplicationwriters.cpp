@@ -1,7 +1,6 @@
-/* The host server and client, the tests and utilities, the MEX gateway source. (not written yet) */
+/* The host server and client, the tests and utilities. (not written yet) */
 #include "projectwriters.h"
 
 std::string WriteServerApplicationNt(const structProject &, const std::string &) { return std::string(); }
 std::string WriteClientApplicationNt(const structProject &, const std::string &) { return std::string(); }
 std::string WriteTestApplication(const structProject &, const std::string &) { return std::string(); }
-std::string WriteMexGateway(const structProject &, const std::string &) { return std::string(); }
