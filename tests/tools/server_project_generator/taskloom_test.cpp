@@ -247,6 +247,22 @@ TEST(TaskloomDevices, ListsThreeDevicesInOrder)
 	EXPECT_NE(sim.find("\ttheVo0 = labrig_mexgateway(theVi0, theFunctionControl);\r\n"), std::string::npos);
 }
 
+// A root whose path holds blanks is written into the Tornado files as it is.
+TEST(TaskloomRoot, NamesARootWithBlanksUnquoted)
+{
+	ScratchRoot tree(true, "work tree");
+	tree.WriteList("Corvale.inp", "QuelixIIEngine\n");
+	RunResult r = tree.Run({"Corvale.inp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	ASSERT_NE(tree.realRoot.find("/work tree"), std::string::npos);
+	std::string wpj = ReadFile(tree.root / "_builds/server/corvale/tests/tutorial/tornadoppc604gnu/"
+										   "ppc604gnu_corvale_tutorial.wpj");
+	EXPECT_NE(wpj.find("\n" + tree.realRoot + "/libraries/server/classcorvale.cpp\n"), std::string::npos);
+	std::vector<std::string> wsp = SplitLines(ReadFile(tree.root / "_builds/_/vxw_.wsp"));
+	EXPECT_EQ(wsp[11], tree.realRoot + "/_builds/server/corvale/tests/acceptancetest/tornadosimntgnu/"
+									   "simntgnu_corvale_acceptancetest.wpj");
+}
+
 // A directory of the tree taken by a file stops the run at that point with
 // one message.
 TEST(TaskloomFailures, StopsWhereADirectoryCannotBeMade)

@@ -68,7 +68,8 @@ inline std::string ReplaceAll(std::string szText, const std::string &szFrom, con
 class ScratchRoot
 {
 public:
-	explicit ScratchRoot(bool bBinDirs = true)
+	explicit ScratchRoot(bool bBinDirs = true, const std::string &szRootName = "root")
+		: root(base / szRootName), realRoot(MakeRoot(root))
 	{
 		for (const char *szDir : {"_builds/_", "_builds/server", "_builds/host", "libraries/server", "include/server"})
 			fs::create_directories(root / szDir);
@@ -175,10 +176,16 @@ public:
 
 	testfiles::TempDir scratch{"taskloom"};
 	const fs::path base = fs::canonical(scratch.Dir());
-	const fs::path root = base / "root";
-	const std::string realRoot = (fs::create_directories(root), fs::canonical(root).string());
+	const fs::path root;
+	const std::string realRoot; /* the root as taskloom sees it */
 
 private:
+	static std::string MakeRoot(const fs::path &dir)
+	{
+		fs::create_directories(dir);
+		return fs::canonical(dir).string();
+	}
+
 	/* "d /tmp/.../root/x" -> "d x" */
 	std::string Relative(const std::string &szLine) const
 	{
