@@ -82,8 +82,12 @@ std::string WriteMexGateway(const structProject &project, const std::string &szA
 /* Tornado projects and workspace. */
 std::string WriteDeviceProjectSIMNTgnu(const structProject &project, const std::string &szLdev);
 std::string WriteDeviceProjectPPC604gnu(const structProject &project, const std::string &szLdev);
-std::string WriteApplicationProjectSIMNTgnu(const structProject &project, const std::string &szApp);
-std::string WriteApplicationProjectPPC604gnu(const structProject &project, const std::string &szApp);
+/* szAppDir: the application's directory below the root, e.g.
+ * "_builds/server/corvale/tests/tutorial", holding <szApp>.cpp. */
+std::string WriteApplicationProjectSIMNTgnu(const structProject &project, const std::string &szAppDir,
+											const std::string &szApp);
+std::string WriteApplicationProjectPPC604gnu(const structProject &project, const std::string &szAppDir,
+											 const std::string &szApp);
 std::string WriteTornadoWorkspace(const structProject &project);
 
 /* Developer Studio workspace and projects, NMAKE makefiles. */

@@ -1,10 +1,422 @@
-/* taskloom, the server project generator. (not written yet) */
+/*
+ * taskloom.cpp - the server project generator.
+ *
+ *   taskloom <Name>.inp
+ *
+ * Run from <root>/_builds/_, where the device list <Name>.inp lies: white-
+ * space separated device names, the first one the designated device. Writes
+ * the server class, the application sources, the Tornado, Developer Studio
+ * and NMAKE files, the launch and MATLAB scripts and the build tree below
+ * _builds/server/<lname> and _builds/host/<lname>, one directory per device.
+ *
+ * Everything that can be checked is checked before the first file is made:
+ * the names (C identifiers: they become paths, classes and macros), the
+ * device list (read once, under the name as typed, and handed to every
+ * writer), and the directories the tree hangs from. The tree is then built
+ * in a fixed order, with paths from the root; the working directory never
+ * moves. Exit status 0 after a complete run; after any failure 1, with one
+ * line on standard error.
+ */
 #include "projectwriters.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-int main()
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char *const kTests[] = {"acceptancetest", "developmenttest", "productiontest", "regressiontest", "tutorial"};
+const char *const kUtilities[] = {"uploadtavdevicepayload", "downloadtavdevicepayload"};
+const char *const kOtherTargets[] = {"tornadoppc403gnu", "tornadormttessalinegnu", "tornadoppc405gnu",
+									 "tornadoppc603gnu", "tornadoppc860gnu"};
+const char *const kLaunchScripts[] = {"startserver.bat", "startclient.bat", "makesimulation.m",
+									  "startsimulation.m"};
+
+/* Directories below the root that the tree hangs from; taskloom makes none of them. */
+const char *const kRequiredDirs[] = {"_builds/_", "_builds/server", "_builds/host", "libraries/server",
+									 "include/server"};
+
+/* A failure with its one line for standard error. */
+struct Failure
+{
+	std::string szMessage;
+};
+
+std::string SystemError(const std::string &szWhat, const std::string &szPath)
+{
+	return szWhat + " " + szPath + ": " + std::strerror(errno);
+}
+
+bool IsIdentifier(const std::string &s)
+{
+	auto bLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+	if (s.empty() || !bLetter(s[0]))
+		return false;
+	for (char c : s)
+		if (!bLetter(c) && !(c >= '0' && c <= '9'))
+			return false;
+	return true;
+}
+
+bool IsDirectory(const std::string &szPath)
+{
+	struct stat st;
+	return stat(szPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/* White space as the formatted-input conversion "%s" sees it. */
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+/* The device names of the list, in order. Only a regular file is read, so
+ * a named pipe cannot hold the run up. */
+std::vector<std::string> ReadDeviceList(const std::string &szPath, const std::string &szShown)
+{
+	int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		throw Failure{SystemError("cannot open the device list", szShown)};
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+	{
+		close(fd);
+		throw Failure{"the device list " + szShown + " is not a regular file"};
+	}
+	std::string szText;
+	char buffer[65536];
+	ssize_t n;
+	while ((n = read(fd, buffer, sizeof buffer)) != 0)
+	{
+		if (n < 0)
+		{
+			if (errno == EINTR)
+				continue;
+			std::string szError = SystemError("cannot read the device list", szShown);
+			close(fd);
+			throw Failure{szError};
+		}
+		szText.append(buffer, static_cast<std::size_t>(n));
+	}
+	close(fd);
+
+	std::vector<std::string> names;
+	for (std::size_t i = 0; i < szText.size();)
+	{
+		while (i < szText.size() && IsSpace(szText[i]))
+			++i;
+		std::size_t start = i;
+		while (i < szText.size() && !IsSpace(szText[i]))
+			++i;
+		if (i > start)
+			names.push_back(szText.substr(start, i - start));
+	}
+	return names;
+}
+
+/* Every device name must serve as a class name and, lower-cased, as a
+ * directory of its own; the server class needs at least one device. */
+void CheckDevices(const std::vector<std::string> &devices, const std::string &szList)
+{
+	if (devices.empty())
+		throw Failure{"the device list " + szList + " names no device"};
+	for (std::size_t i = 0; i < devices.size(); ++i)
+	{
+		if (!IsIdentifier(devices[i]))
+			throw Failure{szList + ": the device name \"" + devices[i] + "\" is not a C identifier"};
+		for (std::size_t j = 0; j < i; ++j)
+		{
+			if (devices[j] == devices[i])
+				throw Failure{szList + ": the device " + devices[i] + " is listed twice"};
+			if (LowerCase(devices[j]) == LowerCase(devices[i]))
+				throw Failure{szList + ": the device names " + devices[j] + " and " + devices[i] +
+							  " differ only in letter case"};
+		}
+	}
+}
+
+/* Writes the tree below the root; every path it is given is relative to the root. */
+class TreeWriter
+{
+public:
+	explicit TreeWriter(const structProject &project) : p(project) {}
+
+	void Dir(const std::string &szDir) const
+	{
+		std::string szPath = Path(szDir);
+		if (mkdir(szPath.c_str(), 0777) == 0)
+			return;
+		if (errno == EEXIST && IsDirectory(szPath))
+			return;
+		if (errno == EEXIST)
+			throw Failure{szPath + " exists and is not a directory"};
+		throw Failure{SystemError("cannot make the directory", szPath)};
+	}
+
+	void File(const std::string &szFile, const std::string &szBytes) const
+	{
+		std::string szPath = Path(szFile);
+		int fd = open(szPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+		if (fd < 0)
+			throw Failure{SystemError("cannot write", szPath)};
+		std::size_t done = 0;
+		while (done < szBytes.size())
+		{
+			ssize_t n = write(fd, szBytes.data() + done, szBytes.size() - done);
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n <= 0)
+			{
+				std::string szError = SystemError("cannot write", szPath);
+				close(fd);
+				throw Failure{szError};
+			}
+			done += static_cast<std::size_t>(n);
+		}
+		if (close(fd) != 0)
+			throw Failure{SystemError("cannot write", szPath)};
+	}
+
+	/* A directory holding only the empty "placeholder.txt". */
+	void PlaceholderDir(const std::string &szDir) const
+	{
+		Dir(szDir);
+		File(szDir + "/placeholder.txt", "");
+	}
+
+	bool IsDir(const std::string &szDir) const { return IsDirectory(Path(szDir)); }
+
+private:
+	std::string Path(const std::string &szRelative) const { return p.szRootPath + "/" + szRelative; }
+
+	const structProject &p;
+};
+
+class ProjectBuilder
+{
+public:
+	explicit ProjectBuilder(const structProject &project) : p(project), tree(project) {}
+
+	void Build() const
+	{
+		tree.File("_builds/_/taskloom.log", "");
+		tree.File("_builds/_/" + p.szLname + ".dsw", WriteStudioWorkspace(p));
+		LaunchScripts("bin/debug/bin");
+		LaunchScripts("bin/release/bin");
+		tree.File("libraries/server/class" + p.szLname + ".cpp", WriteServerClassSource(p));
+		tree.File("include/server/class" + p.szLname + ".h", WriteServerClassHeader(p));
+		ApplicationTree();
+		DeviceTree();
+	}
+
+private:
+	/* Without the output directory of a configuration its scripts are left out. */
+	void LaunchScripts(const std::string &szDir) const
+	{
+		if (!tree.IsDir(szDir))
+			return;
+		for (const char *szScript : kLaunchScripts)
+			tree.File(szDir + "/" + szScript, WriteLaunchScript(p, szScript));
+	}
+
+	void OtherTargets(const std::string &szDir) const
+	{
+		for (const char *szTarget : kOtherTargets)
+			tree.PlaceholderDir(szDir + "/" + szTarget);
+	}
+
+	void TornadoSimnt(const std::string &szDir, const std::string &szApp) const
+	{
+		tree.Dir(szDir + "/tornadosimntgnu");
+		tree.File(szDir + "/tornadosimntgnu/simntgnu_" + p.szLname + "_" + szApp + ".wpj",
+				  WriteApplicationProjectSIMNTgnu(p, szDir, szApp));
+	}
+
+	void TornadoPpc(const std::string &szDir, const std::string &szApp) const
+	{
+		tree.Dir(szDir + "/tornadoppc604gnu");
+		tree.File(szDir + "/tornadoppc604gnu/ppc604gnu_" + p.szLname + "_" + szApp + ".wpj",
+				  WriteApplicationProjectPPC604gnu(p, szDir, szApp));
+	}
+
+	/* The console project and makefile of a host application in szDir/szTarget. */
+	void Studio(const std::string &szDir, const char *szTarget, const std::string &szApp) const
+	{
+		std::string szStudio = szDir + "/" + szTarget;
+		tree.Dir(szStudio);
+		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".dsp", WriteConsoleProject(p, szApp));
+		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".mak", WriteNmakeFile(p, szApp));
+		tree.File(szStudio + "/placeholder.txt", "");
+	}
+
+	void ApplicationTree() const
+	{
+		const std::string szServer = "_builds/server/" + p.szLname;
+		tree.Dir(szServer);
+		tree.Dir(szServer + "/devices");
+		tree.Dir(szServer + "/tests");
+		for (const char *szTest : kTests)
+		{
+			std::string szDir = szServer + "/tests/" + szTest;
+			tree.Dir(szDir);
+			tree.File(szDir + "/" + szTest + ".cpp", WriteTestApplication(p, szTest));
+			TornadoSimnt(szDir, szTest);
+			TornadoPpc(szDir, szTest);
+			OtherTargets(szDir);
+			Studio(szDir, "visualstudiowinnt", szTest);
+		}
+
+		tree.Dir(szServer + "/serverapplications");
+		const std::string szApp = szServer + "/serverapplications/serverapplication";
+		tree.Dir(szApp);
+		tree.File(szApp + "/serverapplication_vx.cpp", WriteServerApplicationVx(p, "serverapplication_vx"));
+		TornadoSimnt(szApp, "serverapplication_vx");
+		TornadoPpc(szApp, "serverapplication_vx");
+		OtherTargets(szApp);
+		tree.File(szApp + "/serverapplication_nt.cpp", WriteServerApplicationNt(p, "serverapplication_nt"));
+		Studio(szApp, "visualstudiowinnt", "serverapplication_nt");
+
+		tree.Dir(szServer + "/utilities");
+		for (const char *szUtility : kUtilities)
+		{
+			std::string szDir = szServer + "/utilities/" + szUtility;
+			tree.Dir(szDir);
+			tree.File(szDir + "/" + szUtility + ".cpp", WriteTestApplication(p, szUtility));
+			TornadoSimnt(szDir, szUtility);
+			Studio(szDir, "visualstudiowinnt", szUtility);
+			TornadoPpc(szDir, szUtility);
+			OtherTargets(szDir);
+		}
+
+		tree.File("_builds/_/vxw_.wsp", WriteTornadoWorkspace(p));
+
+		const std::string szHost = "_builds/host/" + p.szLname;
+		tree.Dir(szHost);
+		tree.Dir(szHost + "/clientapplications");
+		const std::string szClient = szHost + "/clientapplications/clientapplication";
+		tree.Dir(szClient);
+		tree.File(szClient + "/clientapplication_nt.cpp", WriteClientApplicationNt(p, "clientapplication_nt"));
+		Studio(szClient, "x86-win32", "clientapplication_nt");
+		tree.PlaceholderDir(szClient + "/solaris");
+		tree.PlaceholderDir(szClient + "/linux");
+
+		tree.Dir(szHost + "/simulations");
+		const std::string szMex = szHost + "/simulations/mexgateway";
+		tree.Dir(szMex);
+		tree.File(szMex + "/mexgateway.cpp", WriteMexGateway(p, "mexgateway"));
+		tree.Dir(szMex + "/x86-win32");
+		tree.File(szMex + "/x86-win32/" + p.szLname + "_mexgateway.dsp", WriteMexLibraryProject(p, "mexgateway"));
+		for (const char *szScript : {"makedebug.m", "makerelease.m"})
+			tree.File(szMex + "/x86-win32/" + szScript, WriteMexBuildScript(p, szScript));
+		tree.File(szMex + "/x86-win32/placeholder.txt", "");
+		tree.PlaceholderDir(szMex + "/solaris");
+		tree.PlaceholderDir(szMex + "/linux");
+	}
+
+	void DeviceTree() const
+	{
+		for (const std::string &szDev : p.devices)
+		{
+			const std::string szLdev = LowerCase(szDev);
+			const std::string szDir = "_builds/server/" + p.szLname + "/devices/" + szLdev;
+			tree.Dir(szDir);
+			tree.Dir(szDir + "/tornadosimntgnu");
+			tree.File(szDir + "/tornadosimntgnu/simntgnu_" + p.szLname + "_" + szLdev + ".wpj",
+					  WriteDeviceProjectSIMNTgnu(p, szLdev));
+			tree.Dir(szDir + "/tornadoppc604gnu");
+			tree.File(szDir + "/tornadoppc604gnu/ppc604gnu_" + p.szLname + "_" + szLdev + ".wpj",
+					  WriteDeviceProjectPPC604gnu(p, szLdev));
+			OtherTargets(szDir);
+			tree.PlaceholderDir(szDir + "/visualstudiowinnt");
+		}
+	}
+
+	const structProject &p;
+	TreeWriter tree;
+};
+
+/* The root is two levels above the start directory, which must be its _builds/_. */
+std::string FindRoot()
+{
+	char *szReal = realpath("../..", nullptr);
+	if (szReal == nullptr)
+		throw Failure{SystemError("cannot find the root of the tree", "../..")};
+	std::string szRoot = szReal;
+	std::free(szReal);
+	if (szRoot == "/")
+		szRoot.clear(); /* paths are built as root + "/" + relative path */
+
+	struct stat here, start;
+	std::string szStart = szRoot + "/_builds/_";
+	if (stat(".", &here) != 0 || stat(szStart.c_str(), &start) != 0 || here.st_dev != start.st_dev ||
+		here.st_ino != start.st_ino)
+		throw Failure{"run taskloom from the directory _builds/_ below the root of the tree"};
+	return szRoot;
+}
+
+void CheckRequiredDirs(const std::string &szRoot)
+{
+	for (const char *szDir : kRequiredDirs)
+	{
+		std::string szPath = szRoot + "/" + szDir;
+		if (!IsDirectory(szPath))
+			throw Failure{"the directory " + szPath + " is missing"};
+		if (access(szPath.c_str(), W_OK | X_OK) != 0)
+			throw Failure{SystemError("cannot write into the directory", szPath)};
+	}
+}
+
+/* <Name> is the argument without its final ".inp". */
+std::string ServerName(const std::string &szArgument)
+{
+	const std::string szSuffix = ".inp";
+	bool bSuffix = szArgument.size() > szSuffix.size() &&
+				   szArgument.compare(szArgument.size() - szSuffix.size(), szSuffix.size(), szSuffix) == 0;
+	std::string szName = bSuffix ? szArgument.substr(0, szArgument.size() - szSuffix.size()) : std::string();
+	if (!bSuffix || !IsIdentifier(szName))
+		throw Failure{"the device list must be named <Name>.inp, with <Name> a C identifier: \"" + szArgument +
+					  "\""};
+	return szName;
+}
+
+int Fail(const std::string &szMessage)
+{
+	std::fflush(stdout);
+	std::fprintf(stderr, "taskloom: %s\n", szMessage.c_str());
+	return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
 {
 	std::printf("%s\n", "taskloom");
-	return 1;
+	if (argc != 2)
+	{
+		std::printf("usage :: %s\n", "taskloom servername");
+		return Fail("expected one argument, the device list <Name>.inp");
+	}
+	try
+	{
+		structProject project;
+		project.szName = ServerName(argv[1]);
+		project.szLname = LowerCase(project.szName);
+		project.szRootPath = FindRoot();
+		CheckRequiredDirs(project.szRootPath);
+		project.devices = ReadDeviceList(project.szRootPath + "/_builds/_/" + argv[1], argv[1]);
+		CheckDevices(project.devices, argv[1]);
+
+		ProjectBuilder(project).Build();
+	}
+	catch (const Failure &failure)
+	{
+		return Fail(failure.szMessage);
+	}
+	std::fflush(stdout);
+	return std::ferror(stdout) ? 1 : 0;
 }

@@ -1,0 +1,3 @@
+mex -I../../../../../../ -output corvale_mexgateway -g	...
+../../../../../../bin/release/bin/corvale_mexgateway.lib
+

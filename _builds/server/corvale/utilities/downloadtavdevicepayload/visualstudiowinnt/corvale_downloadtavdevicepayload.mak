@@ -1,0 +1,204 @@
+# Microsoft Developer Studio Generated NMAKE File, Based on corvale_downloadtavdevicepayload.dsp
+!IF "$(CFG)" == ""
+CFG=corvale_downloadtavdevicepayload - Win32 Debug
+!MESSAGE No configuration specified. Defaulting to corvale_downloadtavdevicepayload - Win32 Debug.
+!ENDIF 
+
+!IF "$(CFG)" != "corvale_downloadtavdevicepayload - Win32 Release" && "$(CFG)" != "corvale_downloadtavdevicepayload - Win32 Debug"
+!MESSAGE Invalid configuration "$(CFG)" specified.
+!MESSAGE You can specify a configuration when running NMAKE
+!MESSAGE by defining the macro CFG on the command line. For example:
+!MESSAGE 
+!MESSAGE NMAKE /f "corvale_downloadtavdevicepayload.mak" CFG="corvale_downloadtavdevicepayload - Win32 Debug"
+!MESSAGE 
+!MESSAGE Possible choices for configuration are:
+!MESSAGE 
+!MESSAGE "corvale_downloadtavdevicepayload - Win32 Release" (based on "Win32 (x86) Console Application")
+!MESSAGE "corvale_downloadtavdevicepayload - Win32 Debug" (based on "Win32 (x86) Console Application")
+!MESSAGE 
+!ERROR An invalid configuration is specified.
+!ENDIF 
+
+!IF "$(OS)" == "Windows_NT"
+NULL=
+!ELSE 
+NULL=nul
+!ENDIF 
+
+CPP=cl.exe
+RSC=rc.exe
+
+!IF  "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Release"
+
+OUTDIR=.\../../../../../../bin/release/bin
+INTDIR=.\../../../../../../objectfiles/release
+# Begin Custom Macros
+OutDir=.\../../../../../../bin/release/bin
+# End Custom Macros
+
+ALL : "$(OUTDIR)\corvale_downloadtavdevicepayload.exe"
+
+
+CLEAN :
+	-@erase "$(INTDIR)\corvale_downloadtavdevicepayload.obj"
+	-@erase "$(INTDIR)\vc60.idb"
+	-@erase "$(OUTDIR)\corvale_downloadtavdevicepayload.exe"
+
+"$(OUTDIR)" :
+    if not exist "$(OUTDIR)/$(NULL)" mkdir "$(OUTDIR)"
+
+"$(INTDIR)" :
+    if not exist "$(INTDIR)/$(NULL)" mkdir "$(INTDIR)"
+
+CPP_PROJ=/nologo /MD /W3 /GX /O2 /I "../../../../../../" /D "WIN32" /D "NDEBUG" /D "_CONSOLE" /D "_MBCS" /D "_AFXDLL" /Fo"$(INTDIR)\\" /Fd"$(INTDIR)\\" /FD /c 
+BSC32=bscmake.exe
+BSC32_FLAGS=/nologo /o"$(OUTDIR)\corvale_downloadtavdevicepayload.bsc" 
+BSC32_SBRS= \
+	
+LINK32=link.exe
+LINK32_FLAGS=/nologo /subsystem:console /incremental:no /pdb:"$(OUTDIR)\corvale_downloadtavdevicepayload.pdb" /machine:I386 /out:"$(OUTDIR)\corvale_downloadtavdevicepayload.exe" 
+LINK32_OBJS= \
+	"$(INTDIR)\corvale_downloadtavdevicepayload.obj"
+
+"$(OUTDIR)\corvale_downloadtavdevicepayload.exe" : "$(OUTDIR)" $(DEF_FILE) $(LINK32_OBJS)
+    $(LINK32) @<<
+  $(LINK32_FLAGS) $(LINK32_OBJS)
+<<
+
+SOURCE="$(InputPath)"
+DS_POSTBUILD_DEP=$(INTDIR)\postbld.dep
+
+ALL : $(DS_POSTBUILD_DEP)
+
+# Begin Custom Macros
+OutDir=.\../../../../../../bin/release/bin
+# End Custom Macros
+
+$(DS_POSTBUILD_DEP) : "$(OUTDIR)\corvale_downloadtavdevicepayload.exe"
+   call ..\..\bin\release\bin\template.bat
+	echo Helper for Post-build step > "$(DS_POSTBUILD_DEP)"
+
+!ELSEIF  "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Debug"
+
+OUTDIR=.\../../../../../../bin/debug/bin
+INTDIR=.\../../../../../../objectfiles/debug
+# Begin Custom Macros
+OutDir=.\../../../../../../bin/debug/bin
+# End Custom Macros
+
+ALL : "$(OUTDIR)\corvale_downloadtavdevicepayload.exe" "$(OUTDIR)\corvale_downloadtavdevicepayload.bsc"
+
+
+CLEAN :
+	-@erase "$(INTDIR)\corvale_downloadtavdevicepayload.obj"
+	-@erase "$(INTDIR)\corvale_downloadtavdevicepayload.sbr"
+	-@erase "$(INTDIR)\vc60.idb"
+	-@erase "$(INTDIR)\vc60.pdb"
+	-@erase "$(OUTDIR)\corvale_downloadtavdevicepayload.bsc"
+	-@erase "$(OUTDIR)\corvale_downloadtavdevicepayload.exe"
+	-@erase "$(OUTDIR)\corvale_downloadtavdevicepayload.ilk"
+	-@erase "$(OUTDIR)\corvale_downloadtavdevicepayload.pdb"
+
+"$(OUTDIR)" :
+    if not exist "$(OUTDIR)/$(NULL)" mkdir "$(OUTDIR)"
+
+"$(INTDIR)" :
+    if not exist "$(INTDIR)/$(NULL)" mkdir "$(INTDIR)"
+
+CPP_PROJ=/nologo /MDd /W3 /Gm /GX /ZI /Od /I "../../../../../../" /D "WIN32" /D "_DEBUG" /D "_CONSOLE" /D "_MBCS" /D "_AFXDLL" /FR"$(INTDIR)\\" /Fo"$(INTDIR)\\" /Fd"$(INTDIR)\\" /FD /GZ /c 
+BSC32=bscmake.exe
+BSC32_FLAGS=/nologo /o"$(OUTDIR)\corvale_downloadtavdevicepayload.bsc" 
+BSC32_SBRS= \
+	"$(INTDIR)\corvale_downloadtavdevicepayload.sbr"
+
+"$(OUTDIR)\corvale_downloadtavdevicepayload.bsc" : "$(OUTDIR)" $(BSC32_SBRS)
+    $(BSC32) @<<
+  $(BSC32_FLAGS) $(BSC32_SBRS)
+<<
+
+LINK32=link.exe
+LINK32_FLAGS=/nologo /subsystem:console /incremental:yes /pdb:"$(OUTDIR)\corvale_downloadtavdevicepayload.pdb" /debug /machine:I386 /out:"$(OUTDIR)\corvale_downloadtavdevicepayload.exe" /pdbtype:sept 
+LINK32_OBJS= \
+	"$(INTDIR)\corvale_downloadtavdevicepayload.obj"
+
+"$(OUTDIR)\corvale_downloadtavdevicepayload.exe" : "$(OUTDIR)" $(DEF_FILE) $(LINK32_OBJS)
+    $(LINK32) @<<
+  $(LINK32_FLAGS) $(LINK32_OBJS)
+<<
+
+SOURCE="$(InputPath)"
+DS_POSTBUILD_DEP=$(INTDIR)\postbld.dep
+
+ALL : $(DS_POSTBUILD_DEP)
+
+# Begin Custom Macros
+OutDir=.\../../../../../../bin/debug/bin
+# End Custom Macros
+
+$(DS_POSTBUILD_DEP) : "$(OUTDIR)\corvale_downloadtavdevicepayload.exe" "$(OUTDIR)\corvale_downloadtavdevicepayload.bsc"
+   call ..\..\bin\debug\bin\template.bat
+	echo Helper for Post-build step > "$(DS_POSTBUILD_DEP)"
+
+!ENDIF 
+
+.c{$(INTDIR)}.obj::
+   $(CPP) @<<
+   $(CPP_PROJ) $< 
+<<
+
+.cpp{$(INTDIR)}.obj::
+   $(CPP) @<<
+   $(CPP_PROJ) $< 
+<<
+
+.cxx{$(INTDIR)}.obj::
+   $(CPP) @<<
+   $(CPP_PROJ) $< 
+<<
+
+.c{$(INTDIR)}.sbr::
+   $(CPP) @<<
+   $(CPP_PROJ) $<
+<<
+
+.cpp{$(INTDIR)}.sbr::
+   $(CPP) @<<
+   $(CPP_PROJ) $<
+<<
+
+.cxx{$(INTDIR)}.sbr::
+   $(CPP) @<<
+   $(CPP_PROJ) $< 
+<<
+
+
+!IF "$(NO_EXTERNAL_DEPS)" != "1"
+!IF EXISTS("corvale_downloadtavdevicepayload.dep")
+!INCLUDE "corvale_downloadtavdevicepayload.dep"
+!ELSE 
+!MESSAGE Warning: cannot find "corvale_downloadtavdevicepayload.dep"
+!ENDIF 
+!ENDIF 
+
+
+!IF "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Release" || "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Debug"
+SOURCE=.\corvale_downloadtavdevicepayload.cpp
+
+!IF  "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Release"
+
+
+"$(INTDIR)\corvale_downloadtavdevicepayload.obj" : $(SOURCE) "$(INTDIR)"
+
+
+!ELSEIF  "$(CFG)" == "corvale_downloadtavdevicepayload - Win32 Debug"
+
+
+"$(INTDIR)\corvale_downloadtavdevicepayload.obj"	"$(INTDIR)\corvale_downloadtavdevicepayload.sbr" : $(SOURCE) "$(INTDIR)"
+
+
+!ENDIF 
+
+
+!ENDIF 
+
+

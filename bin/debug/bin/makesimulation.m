@@ -1,0 +1,3 @@
+mex -I../../../../../../ -output corvale_mexgateway	...
+corvale_mexgateway.lib
+
