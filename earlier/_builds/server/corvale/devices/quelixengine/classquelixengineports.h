@@ -22,8 +22,10 @@ vii.      Local Data Definitions and Prototypes.                           */
 namespace tavearlier
 {
 
-/* V0, V1, V2 are the inputs and Vr0, Vr1 the outputs of a flow. */
-typedef enum enQuelixEngineFlowCode
+/* V0, V1, V2 are the inputs and Vr0, Vr1 the outputs of a flow. The fixed
+ * underlying type keeps the field 32 bits wide and makes any value a caller
+ * stores a valid one (codes from 6 up select no flow). */
+typedef enum enQuelixEngineFlowCode : apiDWORD
 {
 	ecQuelixEngineV0Vr0Fc = 0,
 	ecQuelixEngineV0V1Vr0Fc = 1,
