@@ -19,6 +19,7 @@ struct GuardCase
 	const char *szSource;
 	bool bCompiles;
 	const char *szDiagnostic; /* part of the error, when it fails */
+	bool bEarlierRoot = true;  /* the earlier include root comes first */
 };
 
 void PrintTo(const GuardCase &theCase, std::ostream *ptrStream)
@@ -35,11 +36,12 @@ std::string Quote(const std::string &szText)
 }
 
 /* Compiles szSource; returns the exit status and the compiler's output. */
-int Compile(const std::string &szSource, std::string *ptrOutput)
+int Compile(const std::string &szSource, bool bEarlierRoot, std::string *ptrOutput)
 {
+	std::string szRoots = bEarlierRoot ? " -I" + Quote(TAVEARLIER_ROOT) : std::string();
+	szRoots += " -I" + Quote(TAV_SOURCE_ROOT);
 	std::string szCommand = "printf '%s' " + Quote(szSource) + " | " + Quote(TAV_CXX_COMPILER) +
-							" -std=c++17 -fsyntax-only -I" + Quote(TAVEARLIER_ROOT) + " -I" + Quote(TAV_SOURCE_ROOT) +
-							" -I" + Quote(std::string(TAV_SOURCE_ROOT) + "/platform/board") + " -x c++ - 2>&1";
+							" -std=c++17 -fsyntax-only" + szRoots + " -x c++ - 2>&1";
 	FILE *fp = popen(szCommand.c_str(), "r");
 	if (fp == nullptr)
 		return -1;
@@ -66,6 +68,16 @@ const GuardCase theCases[] = {
 	{"EarlierThenPCIDevice", "#include <include/server/classregister.h>\n#include <include/server/classpcidevice.h>\n",
 	 false, "has no classPCIDevice"},
 	{"EarlierThenOptionModule", "#include <include/server/classtavdebug.h>\n", false, "has no option modules"},
+	{"EngineWithoutTheEarlierRoot", "#include <earlier/_builds/server/corvale/devices/quelixengine/classquelixengine.h>\n",
+	 false, "compiled with the earlier include root", false},
+	{"CurrentDeviceThenEarlierByPath",
+	 "#include <include/server/classtavdevice.h>\n#include <earlier/include/server/classtavplatform.h>\n", false,
+	 "cannot be used together with the current server library", false},
+	{"EarlierByPathPullsNoCurrentHeader",
+	 "#include <earlier/include/server/classdevice.h>\n"
+	 "static_assert(sizeof(tavearlier::structPayloadHeader) == 3076, \"earlier header\");\n"
+	 "#ifdef CLASSREGISTER_H\n#error current header\n#endif\n",
+	 true, "", false},
 };
 
 std::string SourceOf(const GuardCase &theCase)
@@ -86,7 +98,7 @@ TEST_P(EarlierGuard, CompilesOnlyWithOneLibrary)
 {
 	const GuardCase &theCase = GetParam();
 	std::string szOutput;
-	int iStatus = Compile(SourceOf(theCase), &szOutput);
+	int iStatus = Compile(SourceOf(theCase), theCase.bEarlierRoot, &szOutput);
 	if (theCase.bCompiles)
 		EXPECT_EQ(iStatus, 0) << szOutput;
 	else

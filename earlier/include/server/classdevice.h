@@ -30,10 +30,10 @@
 
 #include <include/common/classapilibrary.h>
 #include <include/common/classobject.h>
-#include <include/server/classregister.h>
-#include <include/server/classtavbstreamdelivery.h>
-#include <include/server/classtavpayload.h>
-#include <include/server/classtavplatform.h>
+#include "classregister.h"
+#include "classtavbstreamdelivery.h"
+#include "classtavpayload.h"
+#include "classtavplatform.h"
 
 namespace tavearlier
 {
@@ -141,5 +141,7 @@ public:
 };
 
 } // namespace tavearlier
+
+#include "earlierlibrary.h"
 
 #endif

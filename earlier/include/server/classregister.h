@@ -18,7 +18,7 @@
 #include "earlierlibrary.h"
 
 #include <include/common/classapilibrary.h>
-#include <include/server/classtavplatform.h>
+#include "classtavplatform.h"
 
 #include <stdio.h>
 
@@ -82,5 +82,7 @@ public:
 typedef classPCIConfigSpaceRegister *pntr_classPCIConfigSpaceRegister;
 
 } // namespace tavearlier
+
+#include "earlierlibrary.h"
 
 #endif

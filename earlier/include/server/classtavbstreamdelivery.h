@@ -21,8 +21,8 @@
 #include "earlierlibrary.h"
 
 #include <include/common/classapilibrary.h>
-#include <include/server/classregister.h>
-#include <include/server/classtavplatform.h>
+#include "classregister.h"
+#include "classtavplatform.h"
 
 #include <stddef.h>
 
@@ -211,5 +211,7 @@ enAPIReturnCodes GoUpdateIR_RTI(void *ptrArgument);
 enAPIReturnCodes GoUpdateIR_SDRS(void *ptrArgument);
 
 } // namespace tavearlier
+
+#include "earlierlibrary.h"
 
 #endif

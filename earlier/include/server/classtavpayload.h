@@ -110,4 +110,6 @@ static inline apiDWORD PayloadByteSum(const void *ptrBlob, apiDWORD dwLength, ap
 
 } // namespace tavearlier
 
+#include "earlierlibrary.h"
+
 #endif

@@ -111,4 +111,6 @@ typedef classOSSignal *pntr_classOSSignal;
 
 } // namespace tavearlier
 
+#include "earlierlibrary.h"
+
 #endif

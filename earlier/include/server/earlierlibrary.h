@@ -15,16 +15,20 @@
  *    that stop the compile;
  *  - a current server header already seen stops the compile here.
  *
+ * The earlier headers include each other by their own directory, so they
+ * hold together whatever the include path, and read this header again at
+ * their end: the test below is outside the include guard and runs each time.
+ *
  * TAVEARLIER_LIBRARY tells code which library it is built against.
  */
-#ifndef EARLIER_EARLIERLIBRARY_H
-#define EARLIER_EARLIERLIBRARY_H
-
 #if defined(CLASSTAVPLATFORM_H) || defined(CLASSREGISTER_H) || defined(CLASSDEVICE_H) ||              \
 	defined(CLASSPCIDEVICE_H) || defined(CLASSTAVDEVICE_H) || defined(CLASSTAVPAYLOAD_H) ||            \
 	defined(CLASSTAVBSTREAMDELIVERY_H)
 #error "the earlier server library cannot be used together with the current server library's headers"
 #endif
+
+#ifndef EARLIER_EARLIERLIBRARY_H
+#define EARLIER_EARLIERLIBRARY_H
 
 #define TAVEARLIER_LIBRARY 1
 

@@ -16,6 +16,9 @@ iv.       Abstract.
 v.        Pragmas.
 vi.       Included Files.                                                  */
 #include  <include/server/classdevice.h>
+#ifndef   TAVEARLIER_LIBRARY
+#error "the earlier engine is compiled with the earlier include root (earlier/) before the project root"
+#endif
 #include  <include/server/classsimulation.h>
 #include  <_builds/server/corvale/devices/quelixengine/classquelixengineports.h>
 /*
