@@ -127,7 +127,9 @@ bool ReadFileStart(const char *szPath, apiDWORD dwSize, bool bWholeFile, std::ve
 	classPayloadFile theFile;
 	if (!theFile.Open(szPath))
 		return false;
-	if (bWholeFile && theFile.qwSize != dwSize)
+	/* Sizes come from a header: nothing is allocated for bytes the file
+	 * does not hold. */
+	if (bWholeFile ? theFile.qwSize != dwSize : theFile.qwSize < dwSize)
 		return false;
 	ptrBytes->assign(dwSize, 0);
 	return theFile.ReadAt(0, ptrBytes->data(), dwSize);
