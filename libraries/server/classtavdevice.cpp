@@ -146,6 +146,9 @@ bool ReadFileStart(const char *szPath, apiDWORD dwSize, bool bWholeFile, std::ve
 		return false;
 	if (bWholeFile && theFile.qwSize != dwSize)
 		return false;
+	/* A size from a header is no promise: allocate only what the file holds. */
+	if (theFile.qwSize < dwSize)
+		return false;
 	ptrBytes->assign(dwSize, 0);
 	return theFile.ReadAt(0, ptrBytes->data(), dwSize);
 }
