@@ -24,6 +24,9 @@
 #define PLATFORM_VXWORKS_MSGQLIB_H
 
 #include <vxWorks.h>
+/* Target code that waits on kernel objects spawns and delays tasks too; the
+ * task calls come with this header. */
+#include <taskLib.h>
 
 struct vxsimMsgQ;
 typedef struct vxsimMsgQ *MSG_Q_ID;

@@ -17,6 +17,9 @@
 #define PLATFORM_VXWORKS_SEMLIB_H
 
 #include <vxWorks.h>
+/* Target code that waits on kernel objects spawns and delays tasks too; the
+ * task calls come with this header. */
+#include <taskLib.h>
 
 struct vxsimSemaphore;
 typedef struct vxsimSemaphore *SEM_ID;
