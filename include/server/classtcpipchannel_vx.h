@@ -13,10 +13,17 @@
  * the wait for callers that want it: it then fails after that long without a
  * client and keeps the listener). A caller that must look up from the wait
  * (the data task, for a stop request) waits for the listener to become
- * readable first (TAVChannelListenSocket) and accepts only then, so no
- * listener is closed and opened again each time it looks up. The listener
- * reuses its address, so a server that starts again on its port right after
- * its predecessor is not refused by connections still winding down.
+ * readable first (TAVChannelListenSocket) and accepts only then.
+ *
+ * Listener: a deleted server channel hands its listener on to the next
+ * server channel made on the same address and port in the process (they are
+ * kept in a pool until then), so a server that renews its channel after a
+ * failed transfer, or a configuration server that follows its predecessor,
+ * never stops listening: a client that connects in between waits in the
+ * backlog and is accepted by the new channel instead of being refused. A
+ * new listener reuses its address, so a server that starts again on its
+ * port right after its predecessor is not refused by connections still
+ * winding down.
  *
  * Transfers move the caller's bytes in place, in chunks of at most
  * CNSTclassTCPIPChannelCHUNKSIZE bytes, each socket call waiting at most
@@ -85,6 +92,7 @@ public:
 	classTCPIPChannel &operator=(const classTCPIPChannel &) = delete;
 
 private:
+	unsigned long long uListenerKey; /* address and port of the listener */
 	int TransferSocket() const;
 	enAPIReturnCodes Fail();
 };

@@ -15,10 +15,52 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace
 {
+/* Listeners of deleted server channels, by address and port, waiting for
+ * the next channel on the same address and port. Never destroyed: tasks may
+ * still delete channels while the process runs its exit hooks. */
+struct ListenerPool
+{
+	std::mutex lock;
+	std::map<uint64_t, int> parked;
+};
+
+ListenerPool &Listeners()
+{
+	static ListenerPool *pool = new ListenerPool;
+	return *pool;
+}
+
+uint64_t ListenerKey(const sockaddr_in &theAddress)
+{
+	return uint64_t(theAddress.sin_addr.s_addr) << 16 | theAddress.sin_port;
+}
+
+int TakeParkedListener(uint64_t key)
+{
+	ListenerPool &pool = Listeners();
+	std::lock_guard<std::mutex> guard(pool.lock);
+	auto it = pool.parked.find(key);
+	if (it == pool.parked.end())
+		return -1;
+	int iSocket = it->second;
+	pool.parked.erase(it);
+	return iSocket;
+}
+
+void ParkListener(uint64_t key, int iSocket)
+{
+	ListenerPool &pool = Listeners();
+	std::lock_guard<std::mutex> guard(pool.lock);
+	if (!pool.parked.emplace(key, iSocket).second)
+		close(iSocket);
+}
+
 // A failure here costs only speed (small records wait for the peer's delayed
 // acknowledgement), so it is not reported.
 void DisableNagle(int iSocket)
@@ -74,7 +116,7 @@ bool WaitReady(int iSocket, short events, int iMilliseconds)
 
 classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIPAddress, apiWORD wPort)
 	: wPort(wPort), ecChannelType(ecType), bChannelError(0), dwAcceptTimeLimit(0), iListenSocket(-1),
-	  iConnectionSocket(-1), iClientSocket(-1)
+	  iConnectionSocket(-1), iClientSocket(-1), uListenerKey(0)
 {
 	memset(&thePeerAddress, 0, sizeof(thePeerAddress));
 	sockaddr_in theAddress;
@@ -88,6 +130,10 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 	}
 	if (ecType == ecTCPIPChannelTypeServer)
 	{
+		uListenerKey = ListenerKey(theAddress);
+		iListenSocket = TakeParkedListener(uListenerKey);
+		if (iListenSocket >= 0)
+			return;
 		// Non-blocking: a client that goes away between the wait for it and
 		// the accept sends AcceptConnection back to waiting instead of
 		// blocking it in accept.
@@ -123,7 +169,9 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 classTCPIPChannel::~classTCPIPChannel()
 {
 	CloseSocket(&iConnectionSocket);
-	CloseSocket(&iListenSocket);
+	if (iListenSocket >= 0)
+		ParkListener(uListenerKey, iListenSocket);
+	iListenSocket = -1;
 	CloseSocket(&iClientSocket);
 }
 

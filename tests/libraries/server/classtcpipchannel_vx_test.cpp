@@ -284,24 +284,59 @@ TEST(TargetChannel, ServerThatCannotListenFailsItsFirstAccept)
 	}
 }
 
-TEST(TargetChannel, NewListenerBindsTheSamePortRightAfterAServedConnection)
+TEST(TargetChannel, RenewedChannelKeepsListeningOnItsPort)
 {
 	ReservedPort port;
-	for (int round = 0; round < 3; ++round)
+	int iListener = -1;
 	{
-		SCOPED_TRACE(round);
-		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
-		ASSERT_EQ(theChannel.bChannelError, 0);
+		classTCPIPChannel theFirst(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+		ASSERT_EQ(theFirst.bChannelError, 0);
+		iListener = TAVChannelListenSocket(&theFirst);
+	}
+	/* No channel exists now, yet the port still listens: this client waits
+	 * for the next channel instead of being refused. */
+	Peer early(port.wPort);
+	ASSERT_TRUE(early.bConnected);
+	ASSERT_TRUE(early.Send("e"));
+	classTCPIPChannel theSecond(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theSecond.bChannelError, 0);
+	EXPECT_EQ(TAVChannelListenSocket(&theSecond), iListener) << "the same listener, taken over";
+	ASSERT_EQ(theSecond.AcceptConnection(), ecAPIFunctionSuccessful);
+	char c = 0;
+	EXPECT_EQ(theSecond.ReceiveData(&c, 1), ecAPIFunctionSuccessful);
+	EXPECT_EQ(c, 'e');
+
+	/* A channel on another address of this host gets a listener of its own. */
+	classTCPIPChannel theOther(ecTCPIPChannelTypeServer, "127.0.0.2", port.wPort);
+	EXPECT_EQ(theOther.bChannelError, 0);
+	EXPECT_NE(TAVChannelListenSocket(&theOther), iListener);
+}
+
+TEST(TargetChannel, NewListenerBindsAPortWhoseConnectionsAreWindingDown)
+{
+	ReservedPort port;
+	{
+		/* Another server on the port closed its connection first: that
+		 * connection winds down on the port after the server has gone. */
+		int fdListen = socket(AF_INET, SOCK_STREAM, 0);
+		int iYes = 1;
+		setsockopt(fdListen, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof iYes);
+		sockaddr_in sa = Loopback(port.wPort);
+		ASSERT_EQ(bind(fdListen, (sockaddr *)&sa, sizeof sa), 0);
+		ASSERT_EQ(listen(fdListen, 1), 0);
 		Peer peer(port.wPort);
 		ASSERT_TRUE(peer.bConnected);
-		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
-		char c = 'z';
-		ASSERT_EQ(theChannel.SendData(&c, 1), ecAPIFunctionSuccessful);
-		/* The server closes first: its side of the connection winds down
-		 * on this port while the next listener binds it. */
-		theChannel.CloseConnection();
-		EXPECT_EQ(peer.Receive(1), "z");
+		int fd = accept(fdListen, nullptr, nullptr);
+		ASSERT_GE(fd, 0);
+		close(fd);
+		close(fdListen);
+		EXPECT_EQ(peer.Receive(1), "");
 	}
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	EXPECT_EQ(theChannel.bChannelError, 0);
+	Peer peer(port.wPort);
+	ASSERT_TRUE(peer.bConnected);
+	EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
 }
 
 TEST(TargetChannel, BoundedAcceptKeepsTheListener)
