@@ -22,8 +22,9 @@
  *  - port 65535 is refused (its configuration port would wrap);
  *  - a vector length beyond the input vector's storage is refused with a
  *    WARNING line before anything is multiplied or received;
- *  - one configuration server per data task, however often the data channel
- *    is renewed; the data task waits for a client in slices of a second and
+ *  - a failed transfer closes its connection and the listening channel stays,
+ *    so clients already queued on it are not reset; one configuration server
+ *    per data task, however often the data channel is renewed; the data task waits for a client in slices of a second and
  *    looks for a stop request between them;
  *  - the configuration server accepts only allowed peers, checks the hailing
  *    record (sizes, size cap, device index), receives into temporary files
@@ -336,8 +337,7 @@ $$$$$$$$$$$}
 $$$$$$$$$$$else
 $$$$$$$$$$${
 $$$$$$$$$$$$ptrChannel->CloseConnection();
-$$$$$$$$$$$$delete ptrChannel;
-$$$$$$$$$$$$break;
+$$$$$$$$$$$$continue;
 $$$$$$$$$$$}
 @C@
 $$$$$$$$$$$Receive an acknowledgement that the data has been received.$*/
@@ -347,15 +347,13 @@ $$$$$$$$$$}
 $$$$$$$$$$else
 $$$$$$$$$${
 $$$$$$$$$$$ptrChannel->CloseConnection();
-$$$$$$$$$$$delete ptrChannel;
-$$$$$$$$$$$break;
+$$$$$$$$$$$continue;
 $$$$$$$$$$}
 $$$$$$$$$}
 $$$$$$$$$else
 $$$$$$$$${
 $$$$$$$$$$ptrChannel->CloseConnection();
-$$$$$$$$$$delete ptrChannel;
-$$$$$$$$$$break;
+$$$$$$$$$$continue;
 $$$$$$$$$}
 $$$$$$$$}
 $$$$$$$$else

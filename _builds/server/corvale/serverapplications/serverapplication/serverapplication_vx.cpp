@@ -336,8 +336,7 @@ apiBOOL				bConfigurationServerSpawned;
 											else
 											{
 												ptrChannel->CloseConnection();
-												delete ptrChannel;
-												break;
+												continue;
 											}
 															/*
 											Receive an acknowledgement that the data has been received.	*/
@@ -347,15 +346,13 @@ apiBOOL				bConfigurationServerSpawned;
 										else
 										{
 											ptrChannel->CloseConnection();
-											delete ptrChannel;
-											break;
+											continue;
 										}
 									}
 									else
 									{
 										ptrChannel->CloseConnection();
-										delete ptrChannel;
-										break;
+										continue;
 									}
 								}
 								else

@@ -47,7 +47,12 @@ public:
 			setsockopt(iListenSocket, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof(iYes)) != 0 ||
 			bind(iListenSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
 			listen(iListenSocket, 5) != 0)
+		{
 			bChannelError = 1;
+			if (iListenSocket >= 0)
+				close(iListenSocket);
+			iListenSocket = -1;
+		}
 	}
 	~classTCPIPChannel()
 	{
@@ -62,7 +67,7 @@ public:
 	{
 		CloseConnection();
 		socklen_t length = sizeof(thePeerAddress);
-		if (bChannelError)
+		if (iListenSocket < 0)
 			return ecAPIFunctionFailed;
 		iConnectionSocket = accept4(iListenSocket, reinterpret_cast<sockaddr *>(&thePeerAddress), &length, SOCK_CLOEXEC);
 		return iConnectionSocket >= 0 ? ecAPIFunctionSuccessful : Fail();
