@@ -12,28 +12,24 @@ set(CORVALE_SERVER_SOURCE
 set(CORVALE_CLASS_SOURCE ${PROJECT_SOURCE_DIR}/libraries/server/classcorvale.cpp)
 set(CORVALE_CLASS_HEADER ${PROJECT_SOURCE_DIR}/include/server/classcorvale.h)
 
-if(TARGET quelixiiengine_device AND EXISTS ${CORVALE_SERVER_SOURCE} AND EXISTS ${CORVALE_CLASS_SOURCE})
+if(TARGET quelixiiengine_device AND TARGET vxsimboard AND EXISTS ${CORVALE_SERVER_SOURCE}
+   AND EXISTS ${CORVALE_CLASS_SOURCE})
   # Warnings the generated text leaves open: unused locals and parameters, the
   # {0} initialisers, task entries cast to FUNCPTR, the server object deleted
   # through its own non-virtual destructor.
   set(CORVALE_GENERATED_OPTIONS ${QUELIXIIENGINE_GENERATED_OPTIONS} -Wno-unused-variable
       -Wno-missing-field-initializers -Wno-cast-function-type -Wno-delete-non-virtual-dtor)
-  # The target channel; the server tests carry a stand-in while it is missing.
-  if(EXISTS ${PROJECT_SOURCE_DIR}/include/server/classtcpipchannel_vx.h)
-    set(CORVALE_CHANNEL_INCLUDE "")
-  else()
-    set(CORVALE_CHANNEL_INCLUDE ${PROJECT_SOURCE_DIR}/tests/_builds/serverapplication/shim)
-  endif()
-
   function(corvale_server target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS;INCLUDES;LIBS" ${ARGN})
     add_executable(${target} ${CORVALE_SERVER_SOURCE} ${ARG_SOURCES})
-    target_include_directories(${target} BEFORE PRIVATE ${ARG_INCLUDES} ${CORVALE_CHANNEL_INCLUDE})
+    if(ARG_INCLUDES)
+      target_include_directories(${target} BEFORE PRIVATE ${ARG_INCLUDES})
+    endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
     target_compile_options(${target} PRIVATE ${CORVALE_GENERATED_OPTIONS})
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-    target_link_libraries(${target} PRIVATE quelixiiengine_device
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} quelixiiengine_device
       -Wl,--whole-archive $<TARGET_FILE:tavserver> $<TARGET_FILE:tavcommon>
       $<TARGET_FILE:vxworks> $<TARGET_FILE:board> -Wl,--no-whole-archive
       tavserver vxworks board m)
@@ -53,5 +49,5 @@ if(TARGET quelixiiengine_device AND EXISTS ${CORVALE_SERVER_SOURCE} AND EXISTS $
             ${completion}/configureengine.inc
     COMMENT "Completing the corvale server class for the simulated board")
   corvale_server(corvale_serverapplication_vx_board SOURCES ${completed}/libraries/server/classcorvale.cpp
-    DEFINITIONS _VXWORKSPLATFORM_ INCLUDES ${completed})
+    DEFINITIONS _VXWORKSPLATFORM_ INCLUDES ${completed} LIBS vxsimboard)
 endif()

@@ -6,8 +6,9 @@
 #     ConfigureTAVEnabledDevice (configureengine.inc).
 # (file(READ) hands the text over with line feeds only; the copies keep them.)
 # Run with -DSOURCE_HEADER, -DSOURCE_CLASS, -DCOMPLETION and -DOUTPUT.
-set(VENDOR_CODE 0x1172)
-set(DEVICE_ID 0x0004)
+# The simulated board's PCI function (platform/board/vxsimboard.h).
+set(VENDOR_CODE 0x10EE)
+set(DEVICE_ID 0x0300)
 
 function(replace_once text_var anchor replacement what)
   string(FIND "${${text_var}}" "${anchor}" at)
