@@ -46,14 +46,16 @@ protected:
 			<< ptrServer->Output();
 	}
 
+	std::string ReadLog() { return std::filesystem::exists(Path("sender.log")) ? testfiles::ReadFile(Path("sender.log")) : ""; }
+
 	/* Sends the configuration, with the sender tool when it is built. */
 	bool Send(const structConfiguration &c)
 	{
-#ifdef CONFIGURATION_SENDER
+#ifdef TAVCONFIGURE_EXECUTABLE
 		testfiles::WriteFile(Path("sent.bit"), c.theBitstream);
 		testfiles::WriteFile(Path("sent.out"), c.theModule);
-		std::string szCommand = std::string(CONFIGURATION_SENDER) + " 127.0.0.1 4000 0 " + Path("sent.bit") + " " +
-								Path("sent.out") + " >" + Path("sender.log") + " 2>&1";
+		std::string szCommand = std::string(TAVCONFIGURE_EXECUTABLE) + " -t 60 127.0.0.1 4000 " + Path("sent.bit") +
+								" " + Path("sent.out") + " >" + Path("sender.log") + " 2>&1";
 		return system(szCommand.c_str()) == 0;
 #else
 		return SendConfiguration(c);
@@ -76,7 +78,7 @@ protected:
 		structConfiguration c;
 		c.theBitstream = ReconfigurationStream(theImage);
 		c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
-		EXPECT_TRUE(Send(c)) << testfiles::ReadFile(Path("sender.log"));
+		EXPECT_TRUE(Send(c)) << ReadLog();
 		const std::string lines[] = {
 			"\nALERT :: Hailing Message Accepted\n",
 			"Application Shutdown\nResources freed\n",
