@@ -18,7 +18,8 @@ if(TARGET quelixiiengine_device AND TARGET vxsimboard AND EXISTS ${CORVALE_SERVE
   # {0} initialisers, task entries cast to FUNCPTR, the server object deleted
   # through its own non-virtual destructor.
   set(CORVALE_GENERATED_OPTIONS ${QUELIXIIENGINE_GENERATED_OPTIONS} -Wno-unused-variable
-      -Wno-missing-field-initializers -Wno-cast-function-type -Wno-delete-non-virtual-dtor)
+      -Wno-missing-field-initializers -Wno-cast-function-type -Wno-delete-non-virtual-dtor
+      -Wno-maybe-uninitialized)
   function(corvale_server target)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS;INCLUDES;LIBS" ${ARGN})
     add_executable(${target} ${CORVALE_SERVER_SOURCE} ${ARG_SOURCES})
@@ -50,4 +51,12 @@ if(TARGET quelixiiengine_device AND TARGET vxsimboard AND EXISTS ${CORVALE_SERVE
     COMMENT "Completing the corvale server class for the simulated board")
   corvale_server(corvale_serverapplication_vx_board SOURCES ${completed}/libraries/server/classcorvale.cpp
     DEFINITIONS _VXWORKSPLATFORM_ INCLUDES ${completed} LIBS vxsimboard)
+endif()
+
+# Benchmarks run the simulation build: linking this target gives them its path.
+if(TARGET corvale_serverapplication_vx_sim)
+  add_library(corvale_server_executable INTERFACE)
+  target_compile_definitions(corvale_server_executable INTERFACE
+    CORVALE_SERVER_SIM="$<TARGET_FILE:corvale_serverapplication_vx_sim>")
+  add_dependencies(corvale_server_executable corvale_serverapplication_vx_sim)
 endif()
