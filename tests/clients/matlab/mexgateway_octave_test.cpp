@@ -32,7 +32,7 @@ struct structOctaveRun
 };
 
 const char *const szPrelude =
-	"addpath(" MEXGATEWAY_DIR_QUOTED ");\n"
+	"addpath('" MEXGATEWAY_DIR "');\n"
 	"function report(name, f)\n"
 	"  try\n"
 	"    r = f();\n"
