@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -24,8 +25,10 @@ namespace
 class Demo
 {
 public:
-	Demo(const std::vector<std::string> &theArgs, const std::string &szOutput) : szOutput(szOutput)
+	Demo(const std::vector<std::string> &theArgs, const std::string &szOutput, const std::string &szPathFirst = "")
+		: szOutput(szOutput)
 	{
+		std::string szPath = szPathFirst.empty() ? "" : szPathFirst + ":" + (getenv("PATH") ? getenv("PATH") : "");
 		std::vector<std::string> theArgv = {DESIGNFLOWDEMO_SCRIPT};
 		theArgv.insert(theArgv.end(), theArgs.begin(), theArgs.end());
 		std::vector<char *> ptrArgv;
@@ -39,6 +42,8 @@ public:
 			int in = open("/dev/null", O_RDONLY);
 			if (fd < 0 || in < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || dup2(in, 0) < 0)
 				_exit(126);
+			if (!szPath.empty())
+				setenv("PATH", szPath.c_str(), 1);
 			execv(ptrArgv[0], ptrArgv.data());
 			_exit(127);
 		}
@@ -169,6 +174,25 @@ TEST_F(DesignFlowDemo, AnInterruptStopsTheServerItStarted)
 	std::string szOutput = demo.Output();
 	EXPECT_EQ(iStatus, 130) << szOutput;
 	EXPECT_EQ(LastLine(szOutput).rfind("Verdict: STOPPED at step 7", 0), 0u) << szOutput;
+	EXPECT_TRUE(ServerGone(Demo_()));
+}
+
+TEST_F(DesignFlowDemo, AFailingStepStopsTheServerItStarted)
+{
+	/* An Octave that fails every call, found first on the path. */
+	std::filesystem::create_directory(Path("bin"));
+	testfiles::WriteFile(Path("bin/octave-cli"), std::string("#!/bin/sh\necho 'error: no Octave here' >&2\nexit 3\n"));
+	std::filesystem::permissions(Path("bin/octave-cli"), std::filesystem::perms::owner_all);
+	Demo demo({TAV_BUILD_DIR, Demo_()}, Path("output.txt"), Path("bin"));
+	int iStatus = demo.Wait(600);
+	std::string szOutput = demo.Output();
+	EXPECT_EQ(iStatus, 1) << szOutput;
+	EXPECT_EQ(LastLine(szOutput).rfind("Verdict: FAILED at step 7 (Octave calls corvale_mexgateway and gets its vector back): "
+									   "Octave's call failed",
+									   0),
+			  0u)
+		<< szOutput;
+	EXPECT_NE(szOutput.find("error: no Octave here"), std::string::npos) << "the log's end is shown";
 	EXPECT_TRUE(ServerGone(Demo_()));
 }
 
