@@ -459,7 +459,7 @@ std::string PayloadBlock()
 	s += t4 + "if (ecStatus == ecAPIFunctionSuccessful)\n" + t4 + "{\n";
 	s += t5 + "ecStatus = ptrServer->ptrDesignatedDevice->CachePayload(\n" + t5 + "\t(char *)\"test.tav\",\n" + t5 +
 		 "\t&ptrBitstreamBuffer,\n" + t5 + "\t&ptrModuleBuffer\n" + t5 + ");\n" + t4 + "}\n\n";
-	s += TestComment(4, {"Now upload the payload from these buffers, then UnCache", "them; only a payload that was read is used and released."});
+	s += TestComment(4, {"Now upload the payload from these buffers."});
 	s += t4 + "if (ecStatus == ecAPIFunctionSuccessful)\n" + t4 + "{\n";
 	s += t5 + "ptrServer->ptrDesignatedDevice->ecTAVDeviceProgrammingMode = ecTAVOctaportProgrammingMode;\n";
 	s += t5 + "ptrServer->ptrDesignatedDevice->UploadPayloadFromBuffer(\n" + t5 + "\tdwBitstreamBufferSize,\n" + t5 +
