@@ -14,7 +14,15 @@
 namespace
 {
 
-const std::string szGolden = std::string(TAV_SOURCE_DIR) + "/tests/tools/server_project_generator/golden/hostapps/";
+/* The folder of this file; the golden files lie beside it, the root three levels up. */
+std::string Here()
+{
+	std::string s = __FILE__;
+	return s.substr(0, s.find_last_of('/'));
+}
+
+const std::string szGolden = Here() + "/golden/hostapps/";
+const std::string szRoot = Here() + "/../../..";
 
 structProject Project(const std::string &szName, std::vector<std::string> theDevices)
 {
@@ -86,7 +94,7 @@ TEST(HostApplicationWriters, CorvaleAndThreeDeviceSourcesEqualTheStoredFiles)
 TEST(HostApplicationWriters, CorvaleTreeHoldsTheGeneratedSources)
 {
 	for (const auto &g : Generate(Corvale()))
-		EXPECT_EQ(g.szText, testfiles::ReadFile(std::string(TAV_SOURCE_DIR) + "/" + g.szPath)) << g.szPath;
+		EXPECT_EQ(g.szText, testfiles::ReadFile(szRoot + "/" + g.szPath)) << g.szPath;
 }
 
 // Text-mode host files: every line ends in CR LF, the last one too, and no
