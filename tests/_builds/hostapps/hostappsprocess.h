@@ -50,20 +50,25 @@ public:
 		for (auto &s : theArgv)
 			ptrArgv.push_back(&s[0]);
 		ptrArgv.push_back(nullptr);
+		// The files exist before the program runs, so they can be read at once.
+		int fdIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+		int fdOut = open(szOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		int fdErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		if (fdIn < 0 || fdOut < 0 || fdErr < 0)
+			throw std::runtime_error("cannot open the console files in " + szWorkDir);
 		pid = fork();
-		if (pid < 0)
-			throw std::runtime_error("fork failed");
 		if (pid == 0)
 		{
-			int fdIn = open("/dev/null", O_RDONLY);
-			int fdOut = open(szOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			int fdErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			if (fdIn < 0 || fdOut < 0 || fdErr < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 ||
-				dup2(fdErr, 2) < 0 || chdir(szWorkDir.c_str()) != 0)
+			if (dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0 || chdir(szWorkDir.c_str()) != 0)
 				_exit(127);
 			execv(szProgram.c_str(), ptrArgv.data());
 			_exit(127);
 		}
+		close(fdIn);
+		close(fdOut);
+		close(fdErr);
+		if (pid < 0)
+			throw std::runtime_error("fork failed");
 	}
 	~Process() { Stop(); }
 	Process(const Process &) = delete;
