@@ -214,6 +214,29 @@ inline bool PeerClosed(int fd)
 	return k == 0 || (k < 0 && errno == ECONNRESET);
 }
 
+/* Ends the client's side and reads until the server has closed too (end of
+ * file or a reset); false when it never did. The server listens for its next
+ * client only after it has closed this one: a client that connects before
+ * that lands on the old listener and is dropped with it. */
+inline bool HangUp(int fd)
+{
+	shutdown(fd, SHUT_WR);
+	char buffer[4096];
+	for (;;)
+	{
+		ssize_t k = recv(fd, buffer, sizeof buffer, 0);
+		if (k == 0 || (k < 0 && errno == ECONNRESET))
+			break;
+		if (k < 0)
+		{
+			close(fd);
+			return false;
+		}
+	}
+	close(fd);
+	return true;
+}
+
 /* The 40-byte function-control record as a client fills it. */
 inline std::vector<uint8_t> Record(uint32_t dwLength, uint16_t wPort, bool bNetworkOrder = false)
 {

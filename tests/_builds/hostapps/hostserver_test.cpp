@@ -155,7 +155,7 @@ TEST_F(HostServer, RefusesHostileRecordsAndServesOn)
 			EXPECT_TRUE(hostapps::PeerClosed(fd)) << c.szWhat;
 			++nRefused;
 		}
-		close(fd);
+		EXPECT_TRUE(hostapps::HangUp(fd)) << c.szWhat;
 		EXPECT_TRUE(hostapps::Exchange(wPort, Values(100, uSeed++), p.get())) << "after " << c.szWhat;
 	}
 	EXPECT_TRUE(p->Running());
