@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 using hostapps::Process;
@@ -119,6 +120,20 @@ TEST_F(HostRoad, WithoutSimulationItConnectsNowhere)
 			  dir.Dir());
 	EXPECT_EQ(p.Wait(), 0);
 	EXPECT_EQ(p.Stdout(), szName);
+	pollfd pfd{fdListen, POLLIN, 0};
+	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
+	close(fdListen);
+}
+
+// A log file that cannot be created: the name line, no connection, 0.
+TEST_F(HostRoad, WithoutItsLogFileItConnectsNowhere)
+{
+	uint16_t wPort = 0;
+	int fdListen = Listener(&wPort);
+	std::filesystem::create_directory(dir / "corvale_clientapplication_nt.log");
+	auto p = Client(wPort);
+	EXPECT_EQ(p->Wait(), 0);
+	EXPECT_EQ(p->Stdout(), szName);
 	pollfd pfd{fdListen, POLLIN, 0};
 	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
 	close(fdListen);

@@ -152,3 +152,18 @@ TEST_F(Skeletons, TutorialWithoutSimulationDoesNothing)
 	EXPECT_EQ(p->Stdout(), "corvale_tutorial\n");
 	EXPECT_EQ(Loads(dir.Dir()), 0u);
 }
+
+// A log file that cannot be created ends the program after its name line,
+// before any pass.
+TEST_F(Skeletons, WithoutTheirLogFileTheyRunNoPass)
+{
+	testfiles::WriteFile(dir / "test.tav", Payload());
+	for (const char *szApp : szSkeletons)
+	{
+		const std::string szName = std::string("corvale_") + szApp;
+		std::filesystem::create_directory(dir / (szName + ".log")); /* a directory is no file, even for root */
+		auto p = Run(szName, {"2"});
+		EXPECT_EQ(p->Stdout(), szName + "\n");
+	}
+	EXPECT_EQ(Loads(dir.Dir()), 0u);
+}
