@@ -9,12 +9,15 @@
  * it) the module's symbols become global: modules loaded later resolve
  * against them. Returns the module, or NULL for a descriptor that cannot be
  * read, an empty file, or a file that is not a loadable module (unresolved
- * symbols included); errno tells why.
+ * symbols included); errno tells why. A module is loaded from an open
+ * descriptor, so this header brings the descriptor calls of ioLib.h (open,
+ * close, O_RDONLY) with it.
  */
 #ifndef PLATFORM_VXWORKS_LOADLIB_H
 #define PLATFORM_VXWORKS_LOADLIB_H
 
 #include <vxWorks.h>
+#include <ioLib.h>
 #include <moduleLib.h>
 
 #define LOAD_NO_SYMBOLS 2

@@ -35,11 +35,13 @@ std::mutex &LoaderLock()
 	return m;
 }
 
-/* Every module loaded so far; entries never move and are never removed. */
+/* Every module loaded so far; entries never move and are never removed.
+ * Never destroyed either: tasks may load modules while the process runs its
+ * exit hooks and static destructors. */
 std::deque<vxsimModule> &Modules()
 {
-	static std::deque<vxsimModule> modules;
-	return modules;
+	static std::deque<vxsimModule> *modules = new std::deque<vxsimModule>;
+	return *modules;
 }
 
 /* Reads everything from `fd` to its end; false on a read error. */

@@ -4,15 +4,20 @@
  * The target code was written against the VxWorks 5 kernel. On this machine
  * the kernel calls it makes are provided by small POSIX-backed stand-ins in
  * this folder, one header per kernel header name the code includes
- * (vxWorks.h, taskLib.h, sysLib.h, tickLib.h, ioLib.h, loadLib.h,
- * moduleLib.h). Only what the code relies on is modelled; the stand-in's own
- * test controls (virtual tick clock, module symbol lookup) are in vxsim.h.
+ * (vxWorks.h, taskLib.h, semLib.h, msgQLib.h, sysLib.h, tickLib.h, ioLib.h,
+ * loadLib.h, moduleLib.h, hostLib.h, pciConfigLib.h). Only what the code
+ * relies on is modelled; the stand-in's own test controls (virtual tick
+ * clock, module symbol lookup, live tasks) are in vxsim.h.
  *
  * This header holds the status codes, timeout values and scalar names the
- * kernel interfaces use.
+ * kernel interfaces use. Target sources that include only kernel and library
+ * headers call the C library's calloc, free and exit, which the kernel's
+ * headers declared for them: this one brings <stdlib.h>.
  */
 #ifndef PLATFORM_VXWORKS_VXWORKS_H
 #define PLATFORM_VXWORKS_VXWORKS_H
+
+#include <stdlib.h>
 
 typedef int STATUS;
 #ifndef OK

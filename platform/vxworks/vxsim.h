@@ -1,8 +1,8 @@
 /*
  * vxsim.h - controls of the VxWorks stand-in that the kernel does not have.
  *
- * Tests use them to run code that waits for many ticks without waiting, and
- * to look into loaded modules.
+ * Tests use them to run code that waits for many ticks without waiting, to
+ * look into loaded modules and to wait for spawned tasks.
  */
 #ifndef PLATFORM_VXWORKS_VXSIM_H
 #define PLATFORM_VXWORKS_VXSIM_H
@@ -23,6 +23,14 @@ unsigned long TaskDelayCalls();
 
 /* Address of `name` in a module loaded by loadModule, or nullptr. */
 void *ModuleSymbol(MODULE_ID module, const char *name);
+
+/* Spawned tasks that have not yet returned from their entry. */
+unsigned LiveTasks();
+
+/* Waits until no spawned task lives (what the exit hook of taskLib.h does);
+ * with a tick count, at most that long: false when tasks still live. */
+void WaitForTasks();
+bool WaitForTasks(int ticks);
 
 } // namespace vxsim
 

@@ -1,0 +1,165 @@
+// Transfers per second through the running generated target server (the
+// corvale project as generated, in simulation mode), one transfer per
+// connection as the data exchange does it: connect, the 40-byte record, L
+// doubles out, L doubles back, the acknowledgement, the server closes. The
+// floor is a minimal plain-socket echo server doing the same exchange. Both
+// servers run as processes of their own, in a private network of this
+// benchmark (the target server's port is fixed at 4000). Counter per
+// transfer: "slow", the share of transfers over 5 ms.
+#include "benchratio.h"
+
+#include <tests/_builds/serverapplication/serverprocess.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+using namespace serverprocess;
+
+const uint16_t wFloorPort = 5000;
+
+// ---- the floor: accept, record, vector, echo, acknowledgement, close --------
+
+[[noreturn]] void EchoServer()
+{
+	int iListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	int iOne = 1;
+	setsockopt(iListener, SOL_SOCKET, SO_REUSEADDR, &iOne, sizeof(iOne));
+	sockaddr_in address = {};
+	address.sin_family = AF_INET;
+	address.sin_port = htons(wFloorPort);
+	inet_pton(AF_INET, szServerAddress, &address.sin_addr);
+	if (bind(iListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(iListener, 5) != 0)
+		_exit(1);
+	std::vector<double> theVector(16384);
+	for (;;)
+	{
+		int s = accept4(iListener, nullptr, nullptr, SOCK_CLOEXEC);
+		if (s < 0)
+			continue;
+		setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &iOne, sizeof(iOne));
+		structRecord r;
+		uint8_t ucAck;
+		if (ReceiveAll(s, &r, sizeof(r)) && r.dwAlgorithmVectorLength <= theVector.size())
+		{
+			std::size_t n = r.dwAlgorithmVectorLength * sizeof(double);
+			if (ReceiveAll(s, theVector.data(), n) && SendAll(s, theVector.data(), n))
+				ReceiveAll(s, &ucAck, 1);
+		}
+		close(s);
+	}
+}
+
+struct structServers
+{
+	pid_t floor = -1;
+	pid_t server = -1;
+	std::string szWhy;
+
+	structServers()
+	{
+		if (!PrivateNetwork(&szWhy))
+			return;
+		floor = fork();
+		if (floor == 0)
+			EchoServer();
+		server = fork();
+		if (server == 0)
+		{
+			int iNull = open("/dev/null", O_WRONLY);
+			dup2(iNull, 1);
+			dup2(iNull, 2);
+			char szDir[] = "/tmp/targetserverbench_XXXXXX";
+			if (mkdtemp(szDir) == nullptr || chdir(szDir) != 0)
+				_exit(126);
+			execl(CORVALE_SERVER_SIM, CORVALE_SERVER_SIM, static_cast<char *>(nullptr));
+			_exit(127);
+		}
+		/* Both listen before the first figure. */
+		for (uint16_t wPort : {wFloorPort, wDataPort})
+		{
+			int s = Connect(wPort);
+			if (s < 0)
+				szWhy = "a server did not start";
+			else
+			{
+				structRecord r = Record(0);
+				uint8_t ucAck = 1;
+				SendAll(s, &r, sizeof(r));
+				SendAll(s, &ucAck, 1);
+				ClosedByServer(s);
+				close(s);
+			}
+		}
+	}
+	~structServers()
+	{
+		for (pid_t pid : {floor, server})
+			if (pid > 0)
+			{
+				kill(pid, SIGKILL);
+				waitpid(pid, nullptr, 0);
+			}
+	}
+};
+
+structServers &Servers()
+{
+	static structServers theServers;
+	return theServers;
+}
+
+/* Set up before google benchmark starts any thread. */
+[[maybe_unused]] structServers &theEarlyServers = Servers();
+
+bool OneTransfer(uint16_t wPort, const std::vector<double> &in, std::vector<double> *ptrOut)
+{
+	int s = Connect(wPort);
+	if (s < 0)
+		return false;
+	bool bDone = Exchange(s, in, ptrOut) && ClosedByServer(s);
+	close(s);
+	return bDone;
+}
+
+void Transfers(benchmark::State &state, uint16_t wPort)
+{
+	if (!Servers().szWhy.empty())
+	{
+		state.SkipWithError(Servers().szWhy.c_str());
+		return;
+	}
+	std::vector<double> in(static_cast<std::size_t>(state.range(0)), 1.5), out;
+	double dSlow = 0;
+	for (auto _ : state)
+	{
+		auto start = std::chrono::steady_clock::now();
+		if (!OneTransfer(wPort, in, &out) || out != in)
+		{
+			state.SkipWithError("transfer failed");
+			return;
+		}
+		if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(5))
+			++dSlow;
+	}
+	state.counters["slow"] = benchmark::Counter(dSlow / static_cast<double>(state.iterations()));
+	state.SetItemsProcessed(state.iterations());
+}
+
+void Floor(benchmark::State &state) { Transfers(state, wFloorPort); }
+void Through(benchmark::State &state) { Transfers(state, wDataPort); }
+} // namespace
+
+BENCHMARK(Floor)->Name("targetserver_L1/floor")->Arg(1)->UseRealTime();
+BENCHMARK(Through)->Name("targetserver_L1/server")->Arg(1)->UseRealTime();
+BENCHMARK(Floor)->Name("targetserver_L1024/floor")->Arg(1024)->UseRealTime();
+BENCHMARK(Through)->Name("targetserver_L1024/server")->Arg(1024)->UseRealTime();
+BENCHMARK(Floor)->Name("targetserver_L16384/floor")->Arg(16384)->UseRealTime();
+BENCHMARK(Through)->Name("targetserver_L16384/server")->Arg(16384)->UseRealTime();
+TAV_BENCH_TARGET("targetserver_L1", 1.3, "a transfer of 1 double through the target server within 1.3x of a plain echo server");
+TAV_BENCH_TARGET("targetserver_L1024", 1.3, "1024 doubles within 1.3x of a plain echo server");
+TAV_BENCH_TARGET("targetserver_L16384", 1.3, "16384 doubles within 1.3x of a plain echo server");

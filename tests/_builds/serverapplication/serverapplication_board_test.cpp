@@ -1,0 +1,152 @@
+/*
+ * The corvale project as its user completes it (the board's identifiers and
+ * a configuration case for the engine), run on the simulated board: the
+ * server finds the board over PCI, serves vectors, and a configuration
+ * request plays its serial-vector stream into the FPGA through the engine's
+ * delivery module, loads the module and respawns the data task.
+ */
+#include "serverprocess.h"
+
+#include <support/testfiles.h>
+
+#include <simfpga.h>
+#include <simfpgaimage.h>
+#include <vxsimboard.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+using namespace serverprocess;
+
+bool TransferWorks(std::size_t n, unsigned uSeed)
+{
+	std::mt19937_64 random(uSeed);
+	std::vector<double> in(n), out;
+	for (double &x : in)
+		x = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+	return Transfer(in, &out) && out.size() == n && (n == 0 || memcmp(in.data(), out.data(), n * sizeof(double)) == 0);
+}
+
+class BoardServer : public testfiles::TempDirTest
+{
+protected:
+	void SetUp() override
+	{
+		std::string szWhy;
+		if (!PrivateNetwork(&szWhy))
+			GTEST_SKIP() << szWhy;
+		ptrServer.reset(new Server(CORVALE_SERVER_BOARD, dir, {"VXSIM_BOARD_DUMP=" + Path("board.dump")}));
+		ASSERT_TRUE(ptrServer->WaitFor(
+			"corvale_serverapplication_vx\n\nALERT :: Configuration Server Started.\n"
+			"Listening to 127.0.0.1 on configuration port 4001\n",
+			&at))
+			<< ptrServer->Output();
+	}
+
+	std::string ReadLog() { return std::filesystem::exists(Path("sender.log")) ? testfiles::ReadFile(Path("sender.log")) : ""; }
+
+	/* Sends the configuration, with the sender tool when it is built. */
+	bool Send(const structConfiguration &c)
+	{
+#ifdef TAVCONFIGURE_EXECUTABLE
+		testfiles::WriteFile(Path("sent.bit"), c.theBitstream);
+		testfiles::WriteFile(Path("sent.out"), c.theModule);
+		std::string szCommand = std::string(TAVCONFIGURE_EXECUTABLE) + " -t 60 127.0.0.1 4000 " + Path("sent.bit") +
+								" " + Path("sent.out") + " >" + Path("sender.log") + " 2>&1";
+		return system(szCommand.c_str()) == 0;
+#else
+		return SendConfiguration(c);
+#endif
+	}
+
+	/* The stream that clears the FPGA (JPROGRAM) and loads the image over JTAG. */
+	static std::vector<uint8_t> ReconfigurationStream(const std::vector<uint8_t> &theImage)
+	{
+		board::simfpga::JbacStream s;
+		s.State(1).EndIr(0).EndDr(0).RunTest(0);
+		s.Sir(board::simfpga::kIrLength, {board::simfpga::kJPROGRAM}).RunTest(64);
+		s.Bytes(board::simfpga::MakeJtagConfigurationStream(theImage));
+		return s.vecBytes;
+	}
+
+	/* Configures the FPGA with a fresh image; the dump the board wrote after. */
+	structVxsimBoardDump Reconfigure(const std::vector<uint8_t> &theImage, const std::string &szBitstreamLine)
+	{
+		structConfiguration c;
+		c.theBitstream = ReconfigurationStream(theImage);
+		c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
+		EXPECT_TRUE(Send(c)) << ReadLog();
+		const std::string lines[] = {
+			"\nALERT :: Hailing Message Accepted\n",
+			"Application Shutdown\nResources freed\n",
+			"\nReloading bitstream\n" + szBitstreamLine,
+			"reloading module\n",
+			"reconfigurationmodule :: loaded\nmodule reloaded\n",
+			"\nALERT :: Configuration Server Shutdown.\nRespawning application.\nRespawning application in ...\n",
+			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n",
+		};
+		for (const std::string &szLine : lines)
+			EXPECT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\noutput:\n" << ptrServer->Output();
+		structVxsimBoardDump theDump;
+		EXPECT_TRUE(ReadVxsimBoardDump(Path("board.dump"), &theDump));
+		return theDump;
+	}
+
+	std::unique_ptr<Server> ptrServer;
+	std::size_t at = 0;
+};
+
+TEST_F(BoardServer, FindsTheBoardAndServesVectors)
+{
+	for (std::size_t n : {0u, 1u, 1024u, 16384u})
+		EXPECT_TRUE(TransferWorks(n, unsigned(n))) << n;
+	int s = Connect(wDataPort);
+	ASSERT_GE(s, 0);
+	structRecord r = Record(16385);
+	ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
+	EXPECT_TRUE(ClosedByServer(s));
+	close(s);
+	EXPECT_TRUE(TransferWorks(1024, 1));
+	EXPECT_EQ(ptrServer->Output().find("Board not found"), std::string::npos) << ptrServer->Output();
+}
+
+TEST_F(BoardServer, ReconfigurationPlaysTheStreamIntoTheFpgaTwice)
+{
+	std::vector<uint8_t> first = board::simfpga::MakeImage(board::simfpga::MakePayload(3000, 1));
+	structVxsimBoardDump d = Reconfigure(first, "\nBitstream loaded\n");
+	EXPECT_EQ(d.configurations, 1u);
+	EXPECT_EQ(d.done, 1u);
+	EXPECT_EQ(d.loaded, 1u);
+	EXPECT_EQ(d.setupviolations, 0u);
+	EXPECT_EQ(d.clears, 1u);
+	EXPECT_TRUE(d.bytes == first) << "the FPGA received " << d.bytes.size() << " of " << first.size() << " bytes";
+	EXPECT_TRUE(TransferWorks(16384, 2));
+
+	std::vector<uint8_t> second = board::simfpga::MakeImage(board::simfpga::MakePayload(777, 2));
+	d = Reconfigure(second, "\nBitstream loaded\n");
+	EXPECT_EQ(d.configurations, 2u);
+	EXPECT_EQ(d.clears, 2u);
+	EXPECT_EQ(d.loaded, 1u);
+	EXPECT_TRUE(d.bytes == second) << "the FPGA received " << d.bytes.size() << " of " << second.size() << " bytes";
+	EXPECT_TRUE(TransferWorks(1024, 3));
+	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
+}
+
+TEST_F(BoardServer, AStreamThatDoesNotConfigureIsReportedAsAnError)
+{
+	/* A well-formed delivery whose bitstream is no serial-vector stream. */
+	structConfiguration c;
+	c.theBitstream.assign(4096, 0xA5);
+	c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
+	EXPECT_TRUE(SendConfiguration(c));
+	EXPECT_TRUE(ptrServer->WaitFor("\nReloading bitstream\n", &at)) << ptrServer->Output();
+	EXPECT_TRUE(ptrServer->WaitFor("ERROR :: Bitstream not loaded.\nreloading module\n", &at)) << ptrServer->Output();
+	EXPECT_TRUE(ptrServer->WaitFor("module reloaded\n", &at));
+	EXPECT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at));
+	EXPECT_EQ(ptrServer->Output().find("\nBitstream loaded\n"), std::string::npos);
+	EXPECT_TRUE(TransferWorks(1024, 4));
+}
+} // namespace

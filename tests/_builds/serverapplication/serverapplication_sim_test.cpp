@@ -1,0 +1,259 @@
+/*
+ * The corvale target server as generated, built in simulation mode and run
+ * as a process of its own in a private network: the data exchange on port
+ * 4000, the configuration exchange on port 4001, and everything a hostile or
+ * broken peer can try on either.
+ */
+#include "serverprocess.h"
+
+#include <support/testfiles.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+using namespace serverprocess;
+
+std::vector<double> Values(std::size_t n, unsigned uSeed)
+{
+	std::mt19937_64 random(uSeed);
+	std::uniform_real_distribution<double> d(-1e6, 1e6);
+	std::vector<double> v(n);
+	for (double &x : v)
+		x = d(random);
+	return v;
+}
+
+uint32_t ByteSwapped(uint32_t dw)
+{
+	return (dw >> 24) | ((dw >> 8) & 0xFF00u) | ((dw << 8) & 0xFF0000u) | (dw << 24);
+}
+
+bool TransferWorks(std::size_t n, unsigned uSeed)
+{
+	std::vector<double> in = Values(n, uSeed), out;
+	return Transfer(in, &out) && out.size() == n && (n == 0 || memcmp(in.data(), out.data(), n * sizeof(double)) == 0);
+}
+
+class SimServer : public testfiles::TempDirTest
+{
+protected:
+	void SetUp() override
+	{
+		std::string szWhy;
+		if (!PrivateNetwork(&szWhy))
+			GTEST_SKIP() << szWhy;
+	}
+
+	/* Starts the server and waits until its configuration server listens. */
+	void Start(const std::vector<std::string> &environment = {})
+	{
+		ptrServer.reset(new Server(CORVALE_SERVER_SIM, dir, environment));
+		ASSERT_TRUE(ptrServer->WaitFor("corvale_serverapplication_vx\n", &at));
+		ASSERT_TRUE(ptrServer->WaitFor(
+			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n", &at));
+	}
+
+	/* A configuration of the test module with a bitstream of its own. */
+	structConfiguration Configuration(unsigned uSeed)
+	{
+		structConfiguration c;
+		std::vector<double> noise = Values(300, uSeed);
+		c.theBitstream.assign(reinterpret_cast<uint8_t *>(noise.data()),
+							  reinterpret_cast<uint8_t *>(noise.data()) + noise.size() * sizeof(double));
+		c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
+		return c;
+	}
+
+	/* A whole successful reconfiguration, every line as the server prints it. */
+	void Reconfigure(const structConfiguration &c)
+	{
+		ASSERT_TRUE(SendConfiguration(c));
+		const std::string lines[] = {
+			"\nALERT :: Inbound TAV Configuration Request Message detected.\n",
+			"\nALERT :: Hailing Message Accepted\n",
+			"Receiving Data to File " + std::to_string(c.theBitstream.size()) + "\n",
+			"Data Received\nALERT :: Received bitstream.\n",
+			"Receiving Data to File " + std::to_string(c.theModule.size()) + "\n",
+			"Data Received\nALERT :: Received module.\n",
+			"Application Shutdown\nResources freed\n",
+			"\nReloading bitstream\n\nBitstream loaded\nreloading module\n",
+			"reconfigurationmodule :: loaded\n",
+			"module reloaded\n",
+			"\nALERT :: Configuration Server Shutdown.\nRespawning application.\nRespawning application in ...\n",
+			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n",
+		};
+		for (const std::string &szLine : lines)
+			ASSERT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\noutput:\n"
+														 << ptrServer->Output();
+		EXPECT_EQ(testfiles::ReadBytes(Path("temptavbitstream.bit")), c.theBitstream);
+		EXPECT_EQ(testfiles::ReadBytes(Path("temptavmodule.out")), c.theModule);
+	}
+
+	std::unique_ptr<Server> ptrServer;
+	std::size_t at = 0;
+};
+
+TEST_F(SimServer, VectorsComeBackUnchanged)
+{
+	Start();
+	for (std::size_t n : {0u, 1u, 1024u, 16384u})
+	{
+		SCOPED_TRACE(n);
+		EXPECT_TRUE(TransferWorks(n, static_cast<unsigned>(n) + 7));
+	}
+	/* Several transfers on one connection's worth of set-up each. */
+	for (unsigned i = 0; i < 20; ++i)
+		EXPECT_TRUE(TransferWorks(1 + i * 97, i));
+}
+
+TEST_F(SimServer, HostileLengthsAreRefusedAndTheNextTransferWorks)
+{
+	Start();
+	const uint32_t lengths[] = {16385, 0x20000000, ByteSwapped(1024), 0xFFFFFFFF};
+	for (uint32_t dwLength : lengths)
+	{
+		SCOPED_TRACE(dwLength);
+		int s = Connect(wDataPort);
+		ASSERT_GE(s, 0);
+		structRecord r = Record(dwLength);
+		ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
+		EXPECT_TRUE(ClosedByServer(s));
+		close(s);
+		EXPECT_TRUE(ptrServer->WaitFor("WARNING :: Vector length " + std::to_string(dwLength) +
+										   " exceeds the input vector, connection closed.\n",
+									   &at));
+		EXPECT_TRUE(TransferWorks(1024, dwLength));
+	}
+}
+
+TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
+{
+	Start();
+	/* Hangs up after part of the input. */
+	int s = Connect(wDataPort);
+	ASSERT_GE(s, 0);
+	structRecord r = Record(1024);
+	std::vector<double> half = Values(512, 3);
+	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, half.data(), half.size() * sizeof(double)));
+	close(s);
+	EXPECT_TRUE(TransferWorks(1024, 4));
+
+	/* Goes silent part-way, and never acknowledges: dropped after the channel's limits. */
+	s = Connect(wDataPort);
+	ASSERT_GE(s, 0);
+	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, half.data(), half.size() * sizeof(double)));
+	EXPECT_TRUE(ClosedByServer(s));
+	close(s);
+	s = Connect(wDataPort);
+	ASSERT_GE(s, 0);
+	std::vector<double> in = Values(16, 5), out(16);
+	r = Record(16);
+	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, in.data(), in.size() * sizeof(double)));
+	ASSERT_TRUE(ReceiveAll(s, out.data(), 16 * sizeof(double)));
+	EXPECT_EQ(in, out);
+	EXPECT_TRUE(ClosedByServer(s));
+	close(s);
+	EXPECT_TRUE(TransferWorks(1024, 6)) << ptrServer->Output();
+}
+
+TEST_F(SimServer, ReconfigurationLoadsTheModuleRespawnsAndServesAgain)
+{
+	Start();
+	EXPECT_TRUE(TransferWorks(1024, 1));
+	Reconfigure(Configuration(1));
+	EXPECT_TRUE(TransferWorks(1024, 2));
+	EXPECT_TRUE(TransferWorks(16384, 3));
+	/* And once more, with a bitstream of another size. */
+	structConfiguration second = Configuration(2);
+	second.theBitstream.resize(1001);
+	Reconfigure(second);
+	EXPECT_TRUE(TransferWorks(1, 4));
+	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
+}
+
+struct structRefusal
+{
+	const char *szLabel;
+	void (*pfnSpoil)(structConfiguration *);
+	const char *szMessage;
+};
+
+TEST_F(SimServer, RefusedConfigurationsChangeNothing)
+{
+	Start({"TAVSERVER_PART_LIMIT=65536"});
+	structConfiguration installed = Configuration(10);
+	Reconfigure(installed);
+
+	const structRefusal refusals[] = {
+		{"corrupted bitstream",
+		 [](structConfiguration *c) {
+			 c->bDeclared = true;
+			 c->dwBitstreamSize = uint32_t(c->theBitstream.size());
+			 c->dwBitstreamSum = ByteSum(c->theBitstream) + 1;
+			 c->dwModuleSize = uint32_t(c->theModule.size());
+			 c->dwModuleSum = ByteSum(c->theModule);
+		 },
+		 "ERROR :: The bitstream does not match its byte sum, configuration refused.\n"},
+		{"corrupted module", [](structConfiguration *c) { c->theModule[c->theModule.size() / 2] ^= 0x40; },
+		 nullptr /* set below: the sum sent is the original's */},
+		{"wrong peer", [](structConfiguration *c) { c->szSource = "127.0.0.2"; },
+		 "WARNING :: Configuration request from 127.0.0.2 refused.\n"},
+		{"oversize part", [](structConfiguration *c) { c->theBitstream.resize(65537, 0x5A); },
+		 "ERROR :: Configuration part larger than 65536 bytes refused.\n"},
+		{"sizes 0 and 0",
+		 [](structConfiguration *c) {
+			 c->theBitstream.clear();
+			 c->theModule.clear();
+		 },
+		 "ERROR :: Configuration request without bitstream and module refused.\n"},
+		{"device outside the server", [](structConfiguration *c) { c->ucDeviceIndex = 1; },
+		 "ERROR :: Configuration request for device 1 refused: the server has 1 devices.\n"},
+		{"hang-up in the bitstream", [](structConfiguration *c) { c->lwSendBitstream = 1000; },
+		 "Data Received\nERROR :: Did not receive bitstream.\n"},
+		{"hang-up in the module", [](structConfiguration *c) { c->lwSendModule = 2000; },
+		 "Data Received\nERROR :: Did not receive module.\n"},
+	};
+	unsigned uSeed = 20;
+	for (const structRefusal &r : refusals)
+	{
+		SCOPED_TRACE(r.szLabel);
+		structConfiguration c = Configuration(++uSeed);
+		std::string szMessage = r.szMessage != nullptr ? r.szMessage : "";
+		if (r.szMessage == nullptr)
+		{
+			/* The module is changed after its sum was taken. */
+			c.bDeclared = true;
+			c.dwBitstreamSize = uint32_t(c.theBitstream.size());
+			c.dwBitstreamSum = ByteSum(c.theBitstream);
+			c.dwModuleSize = uint32_t(c.theModule.size());
+			c.dwModuleSum = ByteSum(c.theModule);
+			szMessage = "ERROR :: The module does not match its byte sum, configuration refused.\n";
+		}
+		r.pfnSpoil(&c);
+		std::size_t from = at;
+		SendConfiguration(c);
+		ASSERT_TRUE(ptrServer->WaitFor(szMessage, &at)) << ptrServer->Output().substr(from);
+		EXPECT_TRUE(TransferWorks(1024, uSeed));
+		std::string szSince = ptrServer->Output().substr(from);
+		EXPECT_EQ(szSince.find("Application Shutdown"), std::string::npos) << szSince;
+		EXPECT_EQ(testfiles::ReadBytes(Path("temptavbitstream.bit")), installed.theBitstream);
+		EXPECT_EQ(testfiles::ReadBytes(Path("temptavmodule.out")), installed.theModule);
+		EXPECT_FALSE(std::filesystem::exists(Path("temptavbitstream.bit.part")));
+		EXPECT_FALSE(std::filesystem::exists(Path("temptavmodule.out.part")));
+	}
+	/* The configuration server still accepts a sound configuration. */
+	Reconfigure(Configuration(99));
+	EXPECT_TRUE(TransferWorks(16384, 99));
+}
+
+TEST_F(SimServer, MainWithAnArgumentPrintsTheUsage)
+{
+	Server theServer(CORVALE_SERVER_SIM, dir, {}, {"127.0.0.1"});
+	EXPECT_EQ(theServer.WaitForExit(), 0);
+	EXPECT_EQ(theServer.Output(),
+			  "corvale_serverapplication_vx\nusage :: corvale_serverapplication_vx szipaddress wport\n");
+}
+} // namespace

@@ -1,0 +1,400 @@
+/*
+ * serverprocess.h - the generated target server run as a process of its own,
+ * and the two protocols spoken to it from outside, for the tests and the
+ * benchmark.
+ *
+ * The server listens on the fixed data port 4000 and on 4001, so every run
+ * gets a network of its own: PrivateNetwork() moves the calling process
+ * (single-threaded, before it starts anything) into a new network namespace
+ * with only the loopback interface up, as root or through a user namespace.
+ * Servers started afterwards share it; nothing collides between runs.
+ *
+ * Every wait is bounded; no helper asserts on how long anything took.
+ */
+#ifndef TESTS_BUILDS_SERVERAPPLICATION_SERVERPROCESS_H
+#define TESTS_BUILDS_SERVERAPPLICATION_SERVERPROCESS_H
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace serverprocess
+{
+const uint16_t wDataPort = 4000;
+const uint16_t wConfigurationPort = 4001;
+const char *const szServerAddress = "127.0.0.1";
+
+inline bool WriteSmallFile(const char *szPath, const std::string &szText)
+{
+	std::ofstream f(szPath);
+	f << szText;
+	return bool(f);
+}
+
+/* Brings the loopback interface of the current namespace up. */
+inline bool LoopbackUp()
+{
+	int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+	if (s < 0)
+		return false;
+	ifreq request;
+	memset(&request, 0, sizeof(request));
+	strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+	bool bUp = ioctl(s, SIOCGIFFLAGS, &request) == 0;
+	request.ifr_flags |= IFF_UP | IFF_RUNNING;
+	bUp = bUp && ioctl(s, SIOCSIFFLAGS, &request) == 0;
+	close(s);
+	return bUp;
+}
+
+/* A private network for this process; false (with the reason) when none can be had. */
+inline bool PrivateNetwork(std::string *ptrWhy)
+{
+	if (unshare(CLONE_NEWNET) != 0)
+	{
+		uid_t uid = getuid();
+		gid_t gid = getgid();
+		if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !WriteSmallFile("/proc/self/setgroups", "deny") ||
+			!WriteSmallFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+			!WriteSmallFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+		{
+			*ptrWhy = std::string("no network namespace: ") + strerror(errno);
+			return false;
+		}
+	}
+	if (!LoopbackUp())
+	{
+		*ptrWhy = std::string("loopback not up: ") + strerror(errno);
+		return false;
+	}
+	return true;
+}
+
+/* The server program, started in a directory with extra environment
+ * settings; its standard output and error are collected. Killed when
+ * destroyed. */
+class Server
+{
+public:
+	Server(const std::string &szProgram, const std::string &szDir, const std::vector<std::string> &environment = {},
+		   const std::vector<std::string> &arguments = {})
+	{
+		std::vector<char *> argv = {const_cast<char *>(szProgram.c_str())};
+		for (const std::string &a : arguments)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		int fd[2];
+		if (pipe2(fd, O_CLOEXEC) != 0)
+			return;
+		pid = fork();
+		if (pid == 0)
+		{
+			dup2(fd[1], 1);
+			dup2(fd[1], 2);
+			if (chdir(szDir.c_str()) != 0)
+				_exit(126);
+			for (const std::string &e : environment)
+				putenv(const_cast<char *>(e.c_str()));
+			execv(szProgram.c_str(), argv.data());
+			_exit(127);
+		}
+		close(fd[1]);
+		iOutput = fd[0];
+	}
+	~Server() { Stop(); }
+	Server(const Server &) = delete;
+	Server &operator=(const Server &) = delete;
+
+	void Stop()
+	{
+		if (pid > 0)
+		{
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+			pid = -1;
+		}
+		if (iOutput >= 0)
+		{
+			Drain(0);
+			close(iOutput);
+			iOutput = -1;
+		}
+	}
+
+	/* Everything printed so far. */
+	const std::string &Output()
+	{
+		Drain(0);
+		return szOutput;
+	}
+
+	/* Waits (at most dwSeconds) until szText appears at or after offset *ptrFrom;
+	 * on success *ptrFrom moves past it. */
+	bool WaitFor(const std::string &szText, std::size_t *ptrFrom, int iSeconds = 30)
+	{
+		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+		for (;;)
+		{
+			std::size_t at = szOutput.find(szText, *ptrFrom);
+			if (at != std::string::npos)
+			{
+				*ptrFrom = at + szText.size();
+				return true;
+			}
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+			if (left.count() <= 0 || !Drain(static_cast<int>(left.count() < 200 ? left.count() : 200)))
+			{
+				if (std::chrono::steady_clock::now() >= deadline)
+					return false;
+			}
+		}
+	}
+
+	/* Waits (bounded) for the program to end by itself; its exit status, or -1. */
+	int WaitForExit(int iSeconds = 30)
+	{
+		for (int i = 0; i < iSeconds * 10; ++i)
+		{
+			int status = 0;
+			if (waitpid(pid, &status, WNOHANG) == pid)
+			{
+				pid = -1;
+				Drain(0);
+				return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+			}
+			Drain(100);
+		}
+		return -1;
+	}
+
+private:
+	/* Reads what is there, waiting at most iMilliseconds for the first byte;
+	 * false when the output has ended. */
+	bool Drain(int iMilliseconds)
+	{
+		if (iOutput < 0)
+			return false;
+		for (;;)
+		{
+			pollfd p = {iOutput, POLLIN, 0};
+			int n = poll(&p, 1, iMilliseconds);
+			if (n <= 0)
+				return true;
+			char buffer[4096];
+			ssize_t got = read(iOutput, buffer, sizeof(buffer));
+			if (got <= 0)
+			{
+				if (iMilliseconds > 0)
+					std::this_thread::sleep_for(std::chrono::milliseconds(iMilliseconds));
+				return false;
+			}
+			szOutput.append(buffer, static_cast<std::size_t>(got));
+			iMilliseconds = 0;
+		}
+	}
+
+	pid_t pid = -1;
+	int iOutput = -1;
+	std::string szOutput;
+};
+
+/* A connected TCP socket (from szSource when given), or -1 when nothing
+ * listened within the bound. */
+inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds = 30)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+	for (;;)
+	{
+		int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		if (s < 0)
+			return -1;
+		int iOne = 1;
+		setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &iOne, sizeof(iOne));
+		timeval limit = {10, 0};
+		setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+		setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+		if (szSource != nullptr)
+		{
+			sockaddr_in local = {};
+			local.sin_family = AF_INET;
+			inet_pton(AF_INET, szSource, &local.sin_addr);
+			if (bind(s, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0)
+			{
+				close(s);
+				return -1;
+			}
+		}
+		sockaddr_in server = {};
+		server.sin_family = AF_INET;
+		server.sin_port = htons(wPort);
+		inet_pton(AF_INET, szServerAddress, &server.sin_addr);
+		if (connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0)
+			return s;
+		close(s);
+		if (std::chrono::steady_clock::now() >= deadline)
+			return -1;
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+}
+
+inline bool SendAll(int s, const void *ptrData, std::size_t n)
+{
+	const char *p = static_cast<const char *>(ptrData);
+	while (n > 0)
+	{
+		ssize_t sent = send(s, p, n, MSG_NOSIGNAL);
+		if (sent <= 0)
+			return false;
+		p += sent;
+		n -= static_cast<std::size_t>(sent);
+	}
+	return true;
+}
+
+inline bool ReceiveAll(int s, void *ptrData, std::size_t n)
+{
+	char *p = static_cast<char *>(ptrData);
+	while (n > 0)
+	{
+		ssize_t got = recv(s, p, n, 0);
+		if (got <= 0)
+			return false;
+		p += got;
+		n -= static_cast<std::size_t>(got);
+	}
+	return true;
+}
+
+/* True when the server closes the connection without sending anything more
+ * (a reset counts: the server may close with bytes of ours unread). */
+inline bool ClosedByServer(int s)
+{
+	char c;
+	ssize_t got = recv(s, &c, 1, 0);
+	return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+/* The data-exchange record as the clients fill it (40 bytes). */
+struct structRecord
+{
+	uint32_t dwAlgorithmVectorLength;
+	char szIPAddress[32];
+	uint16_t wPort;
+	uint8_t bServerBigEndian;
+	uint8_t ucFill;
+};
+static_assert(sizeof(structRecord) == 40, "the data-exchange record is 40 bytes");
+
+inline structRecord Record(uint32_t dwLength)
+{
+	structRecord r;
+	memset(&r, 0, sizeof(r));
+	r.dwAlgorithmVectorLength = dwLength;
+	strcpy(r.szIPAddress, szServerAddress);
+	r.wPort = wDataPort;
+	return r;
+}
+
+/* One transfer of the doubles in `in` on a connected socket; the reply in *ptrOut. */
+inline bool Exchange(int s, const std::vector<double> &in, std::vector<double> *ptrOut)
+{
+	structRecord r = Record(static_cast<uint32_t>(in.size()));
+	ptrOut->assign(in.size(), 0.0);
+	uint8_t ucAck = 1;
+	return SendAll(s, &r, sizeof(r)) && SendAll(s, in.data(), in.size() * sizeof(double)) &&
+		   ReceiveAll(s, ptrOut->data(), in.size() * sizeof(double)) && SendAll(s, &ucAck, 1);
+}
+
+/* A whole transfer on a new connection; the reply in *ptrOut. */
+inline bool Transfer(const std::vector<double> &in, std::vector<double> *ptrOut)
+{
+	int s = Connect(wDataPort);
+	if (s < 0)
+		return false;
+	bool bDone = Exchange(s, in, ptrOut) && ClosedByServer(s);
+	close(s);
+	return bDone;
+}
+
+/* The configuration protocol: the 20-byte hailing record (this host's
+ * byte order, which is the server's), then the bitstream and the module. */
+struct structConfiguration
+{
+	uint8_t ucDeviceIndex = 0;
+	std::vector<uint8_t> theBitstream;
+	std::vector<uint8_t> theModule;
+	/* Set to tamper with the record: declared sizes and sums. */
+	bool bDeclared = false;
+	uint32_t dwBitstreamSize = 0, dwBitstreamSum = 0, dwModuleSize = 0, dwModuleSum = 0;
+	/* Bytes actually sent of each part; -1 sends it whole. */
+	long lwSendBitstream = -1, lwSendModule = -1;
+	const char *szSource = nullptr;
+};
+
+inline uint32_t ByteSum(const std::vector<uint8_t> &theBytes)
+{
+	uint32_t dwSum = 0;
+	for (uint8_t b : theBytes)
+		dwSum += b;
+	return dwSum;
+}
+
+/* Sends one configuration and waits (bounded) for the server to close. */
+inline bool SendConfiguration(const structConfiguration &c, int iSeconds = 60)
+{
+	int s = Connect(wConfigurationPort, c.szSource);
+	if (s < 0)
+		return false;
+	timeval limit = {iSeconds, 0};
+	setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+	uint8_t record[20] = {};
+	record[0] = c.ucDeviceIndex;
+	uint32_t fields[4] = {static_cast<uint32_t>(c.theBitstream.size()), ByteSum(c.theBitstream),
+						  static_cast<uint32_t>(c.theModule.size()), ByteSum(c.theModule)};
+	if (c.bDeclared)
+	{
+		fields[0] = c.dwBitstreamSize;
+		fields[1] = c.dwBitstreamSum;
+		fields[2] = c.dwModuleSize;
+		fields[3] = c.dwModuleSum;
+	}
+	memcpy(record + 4, fields, sizeof(fields));
+	std::size_t nBitstream = c.lwSendBitstream < 0 ? c.theBitstream.size() : static_cast<std::size_t>(c.lwSendBitstream);
+	std::size_t nModule = c.lwSendModule < 0 ? c.theModule.size() : static_cast<std::size_t>(c.lwSendModule);
+	if (c.lwSendBitstream >= 0)
+		nModule = 0;
+	bool bSent = SendAll(s, record, sizeof(record)) && SendAll(s, c.theBitstream.data(), nBitstream) &&
+				 SendAll(s, c.theModule.data(), nModule);
+	if (c.lwSendBitstream >= 0 || c.lwSendModule >= 0)
+	{
+		/* A sender that hangs up part-way. */
+		close(s);
+		return bSent;
+	}
+	bool bClosed = bSent && ClosedByServer(s);
+	close(s);
+	return bClosed;
+}
+
+} // namespace serverprocess
+
+#endif

@@ -1,0 +1,360 @@
+// Target build of the TCP/IP channel over loopback: a listener that stands
+// from the constructor on and serves client after client, whole-count
+// transfers with their time limits, the receive into a file, and the ways a
+// channel cannot listen.
+#include <gtest/gtest.h>
+
+#include <support/testfiles.h>
+
+#include <include/server/classtcpipchannel_vx.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+sockaddr_in Loopback(apiWORD wPort)
+{
+	sockaddr_in sa{};
+	sa.sin_family = AF_INET;
+	sa.sin_port = htons(wPort);
+	sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	return sa;
+}
+
+/* A free port, held by a bound socket that does not listen: no connection
+ * takes it as its own port, and the channel may still bind it. */
+class ReservedPort
+{
+public:
+	ReservedPort()
+	{
+		fd = socket(AF_INET, SOCK_STREAM, 0);
+		int iYes = 1;
+		setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof iYes);
+		sockaddr_in sa = Loopback(0);
+		socklen_t n = sizeof sa;
+		if (bind(fd, (sockaddr *)&sa, sizeof sa) == 0 && getsockname(fd, (sockaddr *)&sa, &n) == 0)
+			wPort = ntohs(sa.sin_port);
+	}
+	~ReservedPort() { close(fd); }
+	int fd = -1;
+	apiWORD wPort = 0;
+};
+
+/* The peer's end: a plain blocking socket. */
+class Peer
+{
+public:
+	explicit Peer(apiWORD wPort)
+	{
+		fd = socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in sa = Loopback(wPort);
+		bConnected = connect(fd, (sockaddr *)&sa, sizeof sa) == 0;
+	}
+	~Peer() { Close(); }
+	void Close()
+	{
+		if (fd >= 0)
+			close(fd);
+		fd = -1;
+	}
+	bool Send(const std::string &bytes)
+	{
+		size_t done = 0;
+		while (done < bytes.size())
+		{
+			ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+			if (n <= 0)
+				return false;
+			done += size_t(n);
+		}
+		return true;
+	}
+	std::string Receive(size_t count)
+	{
+		std::string bytes;
+		while (bytes.size() < count)
+		{
+			char buffer[65536];
+			size_t want = std::min(sizeof buffer, count - bytes.size());
+			ssize_t n = recv(fd, buffer, want, 0);
+			if (n <= 0)
+				break;
+			bytes.append(buffer, size_t(n));
+		}
+		return bytes;
+	}
+	int fd = -1;
+	bool bConnected = false;
+};
+
+std::string Pattern(size_t size, unsigned seed)
+{
+	std::string s(size, '\0');
+	for (size_t i = 0; i < size; ++i)
+		s[i] = char((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+	return s;
+}
+
+TEST(TargetChannel, ListensFromTheConstructorAndServesClientAfterClient)
+{
+	ReservedPort port;
+	ASSERT_NE(port.wPort, 0);
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theChannel.bChannelError, 0);
+	ASSERT_GE(TAVChannelListenSocket(&theChannel), 0);
+	EXPECT_LT(TAVChannelConnectionSocket(&theChannel), 0);
+
+	struct
+	{
+		size_t size;
+	} transfers[] = {{1}, {40000}, {3 * 32768 + 5}, {0}};
+	for (const auto &t : transfers)
+	{
+		SCOPED_TRACE(t.size);
+		/* Connected before the accept: the listener already stands. */
+		Peer peer(port.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		const std::string sent = Pattern(t.size, unsigned(t.size));
+		std::thread client([&] {
+			peer.Send(sent);
+			std::string back = peer.Receive(t.size);
+			EXPECT_EQ(back, sent);
+			peer.Send("\x01");
+		});
+		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+		EXPECT_GE(TAVChannelConnectionSocket(&theChannel), 0);
+		EXPECT_EQ(ntohl(theChannel.thePeerAddress.sin_addr.s_addr), INADDR_LOOPBACK);
+		std::vector<char> buffer(t.size + 1);
+		EXPECT_EQ(theChannel.ReceiveData(buffer.data(), apiDWORD(t.size)), ecAPIFunctionSuccessful);
+		EXPECT_EQ(std::string(buffer.data(), t.size), sent);
+		EXPECT_EQ(theChannel.SendData(buffer.data(), apiDWORD(t.size)), ecAPIFunctionSuccessful);
+		unsigned char ucAcknowledgement = 0;
+		EXPECT_EQ(theChannel.ReceiveData(&ucAcknowledgement, 1), ecAPIFunctionSuccessful);
+		EXPECT_EQ(ucAcknowledgement, 1);
+		client.join();
+		EXPECT_EQ(theChannel.CloseConnection(), ecAPIFunctionSuccessful);
+		EXPECT_LT(TAVChannelConnectionSocket(&theChannel), 0);
+	}
+	EXPECT_EQ(theChannel.bChannelError, 0);
+}
+
+TEST(TargetChannel, PeerThatClosesOrFallsSilentFailsTheTransfer)
+{
+	struct
+	{
+		const char *what;
+		std::string sent;
+		bool bClose;
+		apiDWORD dwWanted;
+	} cases[] = {
+		{"closes after 3 of 8 bytes", "abc", true, 8},
+		{"sends 3 of 8 bytes and falls silent", "abc", false, 8},
+		{"closes before sending anything", "", true, 1},
+	};
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Peer peer(port.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		ASSERT_TRUE(peer.Send(c.sent));
+		if (c.bClose)
+			peer.Close();
+		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+		char buffer[8] = {};
+		EXPECT_EQ(theChannel.ReceiveData(buffer, c.dwWanted), ecAPIFunctionFailed);
+		EXPECT_EQ(std::string(buffer, c.sent.size()), c.sent) << "what arrived stays in the buffer";
+		EXPECT_EQ(theChannel.bChannelError, 1);
+		theChannel.CloseConnection();
+	}
+}
+
+TEST(TargetChannel, PeerThatNeverReadsFailsTheSend)
+{
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	Peer peer(port.wPort);
+	ASSERT_TRUE(peer.bConnected);
+	ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+	/* Far more than the two socket buffers hold. */
+	std::vector<char> big(64u << 20, 'x');
+	EXPECT_EQ(theChannel.SendData(big.data(), apiDWORD(big.size())), ecAPIFunctionFailed);
+}
+
+TEST(TargetChannel, PeerGoneSendFailsWithoutSignal)
+{
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	{
+		Peer peer(port.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+	}
+	std::vector<char> data(1 << 20, 'y');
+	/* The first send may still be taken; the reset then fails the next. */
+	enAPIReturnCodes ecFirst = theChannel.SendData(data.data(), apiDWORD(data.size()));
+	enAPIReturnCodes ecSecond = theChannel.SendData(data.data(), apiDWORD(data.size()));
+	EXPECT_TRUE(ecFirst == ecAPIFunctionFailed || ecSecond == ecAPIFunctionFailed);
+}
+
+TEST(TargetChannel, ReceivesIntoAFileInChunks)
+{
+	testfiles::TempDir tmp;
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	struct
+	{
+		const char *what;
+		size_t sent;
+		apiDWORD dwCount;
+		apiDWORD dwChunk;
+		std::string file;
+		enAPIReturnCodes ecResult;
+	} cases[] = {
+		{"whole, several chunks", 10000, 10000, 4096, tmp / "bitstream.bit", ecAPIFunctionSuccessful},
+		{"whole, one chunk of its own size", 4096, 4096, 4096, tmp / "module.out", ecAPIFunctionSuccessful},
+		{"chunk size 0 taken as the channel's", 70000, 70000, 0, tmp / "zero.bin", ecAPIFunctionSuccessful},
+		{"peer closes early", 5000, 9000, 4096, tmp / "short.bit", ecAPIFunctionFailed},
+		{"file cannot be created", 100, 100, 4096, tmp / "no/such/dir/file", ecAPIFunctionFailed},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Peer peer(port.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		const std::string sent = Pattern(c.sent, 3);
+		ASSERT_TRUE(peer.Send(sent));
+		peer.Close();
+		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+		EXPECT_EQ(theChannel.ReceiveDataToFile(c.file.c_str(), c.dwCount, c.dwChunk), c.ecResult);
+		if (c.ecResult == ecAPIFunctionSuccessful)
+		{
+			EXPECT_TRUE(testfiles::ReadFile(c.file) == sent);
+		}
+		else if (c.sent < c.dwCount)
+		{
+			/* The chunks that arrived whole are in the file. */
+			std::string got = testfiles::ReadFile(c.file);
+			EXPECT_EQ(got.size(), c.sent / c.dwChunk * c.dwChunk);
+			EXPECT_TRUE(sent.compare(0, got.size(), got) == 0);
+		}
+		theChannel.CloseConnection();
+	}
+}
+
+TEST(TargetChannel, ServerThatCannotListenFailsItsFirstAccept)
+{
+	ReservedPort port;
+	classTCPIPChannel theHolder(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theHolder.bChannelError, 0);
+	struct
+	{
+		const char *what;
+		const char *address;
+		apiWORD wPort;
+	} cases[] = {
+		{"address text that is not dotted IPv4", "localhost", port.wPort},
+		{"empty address text", "", port.wPort},
+		{"no address text", nullptr, port.wPort},
+		{"port 0, where port + 1 of 65535 wraps", "127.0.0.1", apiWORD(65535 + 1)},
+		{"port held by another listener", "127.0.0.1", port.wPort},
+		{"address that is not this host's", "192.0.2.1", port.wPort},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, c.address, c.wPort);
+		EXPECT_EQ(theChannel.bChannelError, 1);
+		EXPECT_LT(TAVChannelListenSocket(&theChannel), 0);
+		EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionFailed);
+		char c1 = 0;
+		EXPECT_EQ(theChannel.ReceiveData(&c1, 1), ecAPIFunctionFailed);
+		EXPECT_EQ(theChannel.SendData(&c1, 1), ecAPIFunctionFailed);
+	}
+}
+
+TEST(TargetChannel, NewListenerBindsTheSamePortRightAfterAServedConnection)
+{
+	ReservedPort port;
+	for (int round = 0; round < 3; ++round)
+	{
+		SCOPED_TRACE(round);
+		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+		ASSERT_EQ(theChannel.bChannelError, 0);
+		Peer peer(port.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+		char c = 'z';
+		ASSERT_EQ(theChannel.SendData(&c, 1), ecAPIFunctionSuccessful);
+		/* The server closes first: its side of the connection winds down
+		 * on this port while the next listener binds it. */
+		theChannel.CloseConnection();
+		EXPECT_EQ(peer.Receive(1), "z");
+	}
+}
+
+TEST(TargetChannel, BoundedAcceptKeepsTheListener)
+{
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	theChannel.dwAcceptTimeLimit = 100;
+	int iListener = TAVChannelListenSocket(&theChannel);
+	EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionFailed) << "no client within the limit";
+	EXPECT_EQ(theChannel.bChannelError, 0);
+	EXPECT_EQ(TAVChannelListenSocket(&theChannel), iListener);
+	Peer peer(port.wPort);
+	ASSERT_TRUE(peer.bConnected);
+	EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+}
+
+TEST(TargetChannel, UnboundedAcceptWaitsForAClient)
+{
+	ReservedPort port;
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	std::thread late([&] {
+		/* Some time after the accept began; its exact length does not matter. */
+		usleep(300000);
+		Peer peer(port.wPort);
+		EXPECT_TRUE(peer.bConnected);
+		EXPECT_EQ(peer.Receive(2), "ok");
+	});
+	ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+	char ok[] = "ok";
+	EXPECT_EQ(theChannel.SendData(ok, 2), ecAPIFunctionSuccessful);
+	theChannel.CloseConnection();
+	late.join();
+}
+
+TEST(TargetChannel, ClientEndConnectsOrFailsItsFirstTransfer)
+{
+	ReservedPort port;
+	{
+		classTCPIPChannel theNowhere(ecTCPIPChannelTypeClient, "127.0.0.1", port.wPort);
+		EXPECT_EQ(theNowhere.bChannelError, 1);
+		char c = 0;
+		EXPECT_EQ(theNowhere.SendData(&c, 1), ecAPIFunctionFailed);
+	}
+	classTCPIPChannel theServer(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	classTCPIPChannel theClient(ecTCPIPChannelTypeClient, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theClient.bChannelError, 0);
+	ASSERT_EQ(theServer.AcceptConnection(), ecAPIFunctionSuccessful);
+	std::string sent = Pattern(50000, 9);
+	std::thread sender([&] { EXPECT_EQ(theClient.SendData(&sent[0], apiDWORD(sent.size())), ecAPIFunctionSuccessful); });
+	std::string got(sent.size(), '\0');
+	EXPECT_EQ(theServer.ReceiveData(&got[0], apiDWORD(got.size())), ecAPIFunctionSuccessful);
+	sender.join();
+	EXPECT_EQ(got, sent);
+}
+
+} // namespace
