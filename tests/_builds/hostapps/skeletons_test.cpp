@@ -4,6 +4,8 @@
 #include "hostappsprocess.h"
 
 #include <payloadtestsupport.h>
+#include <simfpgaimage.h>
+#include <vxsimboard.h>
 
 #include <gtest/gtest.h>
 
@@ -46,15 +48,20 @@ size_t Loads(const std::string &szDir)
 	return n;
 }
 
-/* A payload whose entry 0 (the designated device) holds a bitstream and the module. */
+/* A configuration image of the simulated FPGA. */
+payloadtest::Bytes Image()
+{
+	return board::simfpga::MakeImage(board::simfpga::MakePayload(6000, 11));
+}
+
+/* A payload whose entry wIndex (0: the designated device) holds the image and the module. */
 payloadtest::Bytes Payload(unsigned wIndex = 0)
 {
 	payloadtest::EntryValues v;
-	v.dwVendorCode = 0x10EE;
-	v.dwDeviceID = 0x0300;
+	v.dwVendorCode = VXSIM_BOARD_VENDOR_ID;
+	v.dwDeviceID = VXSIM_BOARD_DEVICE_ID;
 	v.wDeviceType = 1;
-	return payloadtest::ExpectedPayload(wIndex, v, payloadtest::RandomBytes(4096, 7),
-										payloadtest::ReadFile(HOSTAPPS_MODULE));
+	return payloadtest::ExpectedPayload(wIndex, v, Image(), payloadtest::ReadFile(HOSTAPPS_MODULE));
 }
 
 class Skeletons : public ::testing::Test
@@ -110,6 +117,29 @@ TEST_F(Skeletons, TutorialLoadsThePayloadInEachPass)
 	auto p = Run("corvale_tutorial", {"3"});
 	EXPECT_TRUE(MarksPasses(p->Stdout().substr(std::string("corvale_tutorial\n").size()), 3)) << p->Stdout();
 	EXPECT_EQ(Loads(dir.Dir()), 3u);
+}
+
+// The project completed for the simulated board: each pass configures the
+// board's FPGA through the parallel port with the payload's image, which
+// arrives whole and raises DONE, and loads the module.
+TEST_F(Skeletons, TutorialConfiguresTheBoardsFpgaInEachPass)
+{
+	testfiles::WriteFile(dir / "test.tav", Payload());
+	const std::string szDump = dir / "board.dump";
+	setenv(VXSIM_BOARD_DUMP_VARIABLE, szDump.c_str(), 1);
+	Process p(hostapps::Program("corvale_tutorial_board"), {"3"}, dir.Dir());
+	unsetenv(VXSIM_BOARD_DUMP_VARIABLE);
+	EXPECT_EQ(p.Wait(), 0);
+	EXPECT_EQ(p.Stderr(), "");
+	EXPECT_EQ(Loads(dir.Dir()), 3u);
+	structVxsimBoardDump theDump;
+	ASSERT_TRUE(ReadVxsimBoardDump(szDump, &theDump));
+	EXPECT_EQ(theDump.configurations, 3u);
+	EXPECT_EQ(theDump.done, 1u);
+	EXPECT_EQ(theDump.loaded, 1u);
+	EXPECT_EQ(theDump.error, 0u);
+	EXPECT_EQ(theDump.setupviolations, 0u);
+	EXPECT_EQ(theDump.bytes, Image());
 }
 
 // A payload that cannot be read is not used: nothing is loaded, nothing freed
