@@ -170,6 +170,25 @@ TEST_F(HostRoad, ClientAndServerAgreeOnEveryVector)
 	EXPECT_EQ(pServer->Stderr(), "");
 }
 
+// The host server is little-endian: a client that takes it for big-endian
+// sends 8192 as 2097152, which the server refuses, pass after pass, and then
+// serves the next client that speaks its order.
+TEST_F(HostRoad, ALengthInTheWrongByteOrderIsRefused)
+{
+	const uint16_t wPort = hostapps::FreePort();
+	auto pServer = Server(wPort);
+	auto pClient = Client(wPort, "ecServerBigEndian");
+	const std::string szWarning = "WARNING :: Refused a transfer of 2097152 elements; the vectors hold 65536.\n";
+	EXPECT_TRUE(WaitForOutput(*pServer, [&](const std::string &s) { return s.find(szWarning + szWarning) != std::string::npos; }));
+	pClient->Stop();
+	EXPECT_EQ(GoodPasses(pClient->Stdout()), 0);
+	EXPECT_NE(pClient->Stdout().find("Data Lost\n"), std::string::npos);
+	auto pLittle = Client(wPort);
+	EXPECT_TRUE(WaitForOutput(*pLittle, [](const std::string &s) { return GoodPasses(s) >= 5; }));
+	pLittle->Stop();
+	EXPECT_TRUE(pServer->Running());
+}
+
 // The record as it leaves the client: the length in the byte order the third
 // argument names (any letter case), the address and port as given, the rest 0.
 TEST_F(HostRoad, TheRecordCarriesTheLengthInTheServersByteOrder)
