@@ -440,31 +440,24 @@ std::string WriteClientApplicationNt(const structProject &project, const std::st
 namespace
 {
 
-/* The tests' comments: a row of 15 tabs and the opener, the words at nIndent
- * tabs, the closer after a run of tabs. */
-std::string TestComment(int nIndent, std::initializer_list<const char *> theLines)
-{
-	return Comment(nIndent, theLines);
-}
-
 std::string PayloadBlock()
 {
 	const std::string t4 = Tabs(4);
 	const std::string t5 = Tabs(5);
 	std::string s;
-	s += TestComment(4, {"Get the size of the payload elements for the targeted", "device."});
+	s += Comment(4, {"Get the size of the payload elements for the targeted", "device."});
 	s += t4 + "ecStatus = ptrServer->ptrDesignatedDevice->GetPayloadSize(\n" + t5 + "(char *)\"test.tav\",\n" + t5 +
 		 "&dwBitstreamBufferSize,\n" + t5 + "&dwModuleBufferSize\n" + t4 + ");\n\n";
-	s += TestComment(4, {"Cache the payload elements into a local buffer."});
+	s += Comment(4, {"Cache the payload elements into a local buffer."});
 	s += t4 + "if (ecStatus == ecAPIFunctionSuccessful)\n" + t4 + "{\n";
 	s += t5 + "ecStatus = ptrServer->ptrDesignatedDevice->CachePayload(\n" + t5 + "\t(char *)\"test.tav\",\n" + t5 +
 		 "\t&ptrBitstreamBuffer,\n" + t5 + "\t&ptrModuleBuffer\n" + t5 + ");\n" + t4 + "}\n\n";
-	s += TestComment(4, {"Now upload the payload from these buffers."});
+	s += Comment(4, {"Now upload the payload from these buffers."});
 	s += t4 + "if (ecStatus == ecAPIFunctionSuccessful)\n" + t4 + "{\n";
 	s += t5 + "ptrServer->ptrDesignatedDevice->ecTAVDeviceProgrammingMode = ecTAVOctaportProgrammingMode;\n";
 	s += t5 + "ptrServer->ptrDesignatedDevice->UploadPayloadFromBuffer(\n" + t5 + "\tdwBitstreamBufferSize,\n" + t5 +
 		 "\tptrBitstreamBuffer,\n" + t5 + "\tdwModuleBufferSize,\n" + t5 + "\tptrModuleBuffer\n" + t5 + ");\n\n";
-	s += TestComment(5, {"UnCache the payload elements after the update", "has been completed."});
+	s += Comment(5, {"UnCache the payload elements after the update", "has been completed."});
 	s += t5 + "ptrServer->ptrDesignatedDevice->UnCachePayload(\n" + t5 + "\tptrBitstreamBuffer,\n" + t5 +
 		 "\tptrModuleBuffer\n" + t5 + ");\n" + t4 + "}\n\n";
 	return s;
@@ -499,13 +492,13 @@ std::string WriteTestApplication(const structProject &project, const std::string
 	s += szFrame;
 	s += "\tprintf(\"%s\\n\", CNSTApplicationNAME);\n\tif (argc == CNSTApplicationNUMBERARGUMENTS)\n\t{\n";
 	s += "\t\tdwTestIterations = 0;\n\t\tsscanf(argv[1],\"%u\", &dwTestIterations);\n\n";
-	s += TestComment(2, {FormatText("Open the %s log file.", a).c_str()});
+	s += Comment(2, {FormatText("Open the %s log file.", a).c_str()});
 	s += FormatText("\t\tfpFile = fopen(\"%s_%s.log\", \"w\");\n\n", l, a);
-	s += TestComment(2, {"If the test log file was successfully opened, then", "proceed."});
+	s += Comment(2, {"If the test log file was successfully opened, then", "proceed."});
 	s += "\t\tif (fpFile != NULL)\n\t\t{\n";
-	s += TestComment(3, {"Start the application."});
+	s += Comment(3, {"Start the application."});
 	s += FormatText("\t\t\t%s_%s(dwTestIterations);\n\n", l, a);
-	s += TestComment(3, {"Close the test log file."});
+	s += Comment(3, {"Close the test log file."});
 	s += "\t\t\tfclose(fpFile);\n\t\t}\n\t}\n\telse\n\t{\n\t\tusage();\n\t}\n";
 	s += szFrame;
 	s += "\treturn(0);\n}\n\n";
@@ -534,7 +527,7 @@ std::string WriteTestApplication(const structProject &project, const std::string
 					n, n, n);
 	s += "\t\tif ((ptrServer  != NULL) && (ptrFrameCounter != NULL))\n\t\t{ \n";
 	s += "\t\t\tfor (i=0;i<dwTestIterations;i++)\n\t\t\t{\n";
-	s += TestComment(4, {"Place your test code here."});
+	s += Comment(4, {"Place your test code here."});
 	s += "\n";
 	if (bTutorial)
 		s += PayloadBlock();
