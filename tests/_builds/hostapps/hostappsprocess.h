@@ -16,6 +16,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +37,8 @@ inline std::string Program(const std::string &szName)
 
 /* A generated program running in szWorkDir, its standard output and error in
  * files there, its standard input empty. Stopped (SIGKILL) when it goes out
- * of scope, unless it has ended before. */
+ * of scope, unless it has ended before, and killed with the test process
+ * should that end first. */
 class Process
 {
 public:
@@ -59,6 +61,10 @@ public:
 		pid = fork();
 		if (pid == 0)
 		{
+			// A test that dies takes its programs with it.
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			if (getppid() == 1)
+				_exit(127);
 			if (dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0 || chdir(szWorkDir.c_str()) != 0)
 				_exit(127);
 			execv(szProgram.c_str(), ptrArgv.data());
