@@ -4,8 +4,8 @@
 // doubles out, L doubles back, the acknowledgement, the server closes. The
 // floor is a minimal plain-socket echo server doing the same exchange. Both
 // servers run as processes of their own, in a private network of this
-// benchmark (the target server's port is fixed at 4000). Counter per
-// transfer: "slow", the share of transfers over 5 ms.
+// benchmark (the target server's port is fixed at 4000). Counters: "slow",
+// the share of transfers over 5 ms, and transfers per second.
 #include "benchratio.h"
 
 #include <tests/_builds/serverapplication/serverprocess.h>
@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -59,11 +60,17 @@ struct structServers
 	pid_t floor = -1;
 	pid_t server = -1;
 	std::string szWhy;
+	char szDir[32] = "/tmp/targetserverbench_XXXXXX";
 
 	structServers()
 	{
 		if (!PrivateNetwork(&szWhy))
 			return;
+		if (mkdtemp(szDir) == nullptr)
+		{
+			szWhy = "no scratch directory";
+			return;
+		}
 		floor = fork();
 		if (floor == 0)
 			EchoServer();
@@ -73,8 +80,7 @@ struct structServers
 			int iNull = open("/dev/null", O_WRONLY);
 			dup2(iNull, 1);
 			dup2(iNull, 2);
-			char szDir[] = "/tmp/targetserverbench_XXXXXX";
-			if (mkdtemp(szDir) == nullptr || chdir(szDir) != 0)
+			if (chdir(szDir) != 0)
 				_exit(126);
 			execl(CORVALE_SERVER_SIM, CORVALE_SERVER_SIM, static_cast<char *>(nullptr));
 			_exit(127);
@@ -104,6 +110,8 @@ struct structServers
 				kill(pid, SIGKILL);
 				waitpid(pid, nullptr, 0);
 			}
+		if (szDir[strlen(szDir) - 1] != 'X')
+			std::filesystem::remove_all(szDir);
 	}
 };
 
@@ -126,6 +134,9 @@ bool OneTransfer(uint16_t wPort, const std::vector<double> &in, std::vector<doub
 	return bDone;
 }
 
+/* Floor and server transfers alternate in both benchmarks of a figure, so a
+ * change of load on the machine falls on both alike; each benchmark times
+ * only its own transfers. */
 void Transfers(benchmark::State &state, uint16_t wPort)
 {
 	if (!Servers().szWhy.empty())
@@ -133,33 +144,43 @@ void Transfers(benchmark::State &state, uint16_t wPort)
 		state.SkipWithError(Servers().szWhy.c_str());
 		return;
 	}
+	uint16_t wOther = wPort == wFloorPort ? wDataPort : wFloorPort;
 	std::vector<double> in(static_cast<std::size_t>(state.range(0)), 1.5), out;
 	double dSlow = 0;
 	for (auto _ : state)
 	{
-		auto start = std::chrono::steady_clock::now();
-		if (!OneTransfer(wPort, in, &out) || out != in)
+		if (!OneTransfer(wOther, in, &out))
 		{
 			state.SkipWithError("transfer failed");
 			return;
 		}
-		if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(5))
+		auto start = std::chrono::steady_clock::now();
+		bool bDone = OneTransfer(wPort, in, &out);
+		auto elapsed = std::chrono::steady_clock::now() - start;
+		if (!bDone || out != in)
+		{
+			state.SkipWithError("transfer failed");
+			return;
+		}
+		if (elapsed > std::chrono::milliseconds(5))
 			++dSlow;
+		state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
 	}
 	state.counters["slow"] = benchmark::Counter(dSlow / static_cast<double>(state.iterations()));
-	state.SetItemsProcessed(state.iterations());
+	state.counters["transfers_per_second"] =
+		benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Floor(benchmark::State &state) { Transfers(state, wFloorPort); }
 void Through(benchmark::State &state) { Transfers(state, wDataPort); }
 } // namespace
 
-BENCHMARK(Floor)->Name("targetserver_L1/floor")->Arg(1)->UseRealTime();
-BENCHMARK(Through)->Name("targetserver_L1/server")->Arg(1)->UseRealTime();
-BENCHMARK(Floor)->Name("targetserver_L1024/floor")->Arg(1024)->UseRealTime();
-BENCHMARK(Through)->Name("targetserver_L1024/server")->Arg(1024)->UseRealTime();
-BENCHMARK(Floor)->Name("targetserver_L16384/floor")->Arg(16384)->UseRealTime();
-BENCHMARK(Through)->Name("targetserver_L16384/server")->Arg(16384)->UseRealTime();
+BENCHMARK(Floor)->Name("targetserver_L1/floor")->Arg(1)->UseManualTime();
+BENCHMARK(Through)->Name("targetserver_L1/server")->Arg(1)->UseManualTime();
+BENCHMARK(Floor)->Name("targetserver_L1024/floor")->Arg(1024)->UseManualTime();
+BENCHMARK(Through)->Name("targetserver_L1024/server")->Arg(1024)->UseManualTime();
+BENCHMARK(Floor)->Name("targetserver_L16384/floor")->Arg(16384)->UseManualTime();
+BENCHMARK(Through)->Name("targetserver_L16384/server")->Arg(16384)->UseManualTime();
 TAV_BENCH_TARGET("targetserver_L1", 1.3, "a transfer of 1 double through the target server within 1.3x of a plain echo server");
 TAV_BENCH_TARGET("targetserver_L1024", 1.3, "1024 doubles within 1.3x of a plain echo server");
 TAV_BENCH_TARGET("targetserver_L16384", 1.3, "16384 doubles within 1.3x of a plain echo server");

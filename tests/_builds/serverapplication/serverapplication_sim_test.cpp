@@ -157,6 +157,23 @@ TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
 	EXPECT_TRUE(ClosedByServer(s));
 	close(s);
 	EXPECT_TRUE(TransferWorks(1024, 6)) << ptrServer->Output();
+
+	/* The listener stayed: one configuration server, none that failed. */
+	const std::string &szOutput = ptrServer->Output();
+	EXPECT_EQ(szOutput.find("Configuration Server Started"), szOutput.rfind("Configuration Server Started"));
+	EXPECT_EQ(szOutput.find("Could not accept connection."), std::string::npos);
+}
+
+TEST_F(SimServer, PortWithoutAConfigurationPortIsRefused)
+{
+	Start();
+	structConfiguration c = Configuration(5);
+	c.theModule = testfiles::ReadBytes(PORT_MODULE);
+	ASSERT_TRUE(SendConfiguration(c));
+	EXPECT_TRUE(ptrServer->WaitFor("reloading module\nERROR :: Port 65535 leaves no configuration port.\nmodule reloaded\n", &at))
+		<< ptrServer->Output();
+	EXPECT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at));
+	EXPECT_TRUE(TransferWorks(1024, 5));
 }
 
 TEST_F(SimServer, ReconfigurationLoadsTheModuleRespawnsAndServesAgain)

@@ -93,4 +93,20 @@ TEST(CorvaleServerClass, HardwareConstructorWithoutABoardLeavesNoDevices)
 	/* ProcessData keeps its generated result; nothing is dereferenced. */
 	EXPECT_EQ(theServer.ProcessData(v.ptrVi, v.ptrVo, &theFunction), ecAPIFunctionSuccessful);
 }
+
+#ifdef _VXWORKSPLATFORM_
+TEST(CorvaleServerClass, DiscoveryFailsWhenPciFindsNoBoard)
+{
+	apiPHYSICALADDRESS ptrBase[6] = {};
+	std::vector<apiBYTE> space(16);
+	classcorvale theServer(space.data());
+	EXPECT_EQ(theServer.Discover(0x10EE, 0x0300, 0, &ptrBase[0], &ptrBase[1], &ptrBase[2], &ptrBase[3], &ptrBase[4],
+								 &ptrBase[5]),
+			  ecAPIFunctionFailed);
+	testing::internal::CaptureStdout();
+	classcorvale theBoardless(0x10EE, 0x0300, 0);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR :: Board not found.\n");
+	EXPECT_EQ(theBoardless.ptrDesignatedDevice, nullptr);
+}
+#endif
 } // namespace
