@@ -17,7 +17,7 @@ TEST(MexGatewayExports, OnlyMexFunction)
 	ASSERT_NE(ptrModule, nullptr) << dlerror();
 	EXPECT_NE(dlsym(ptrModule, "mexFunction"), nullptr);
 	const char *hidden[] = {
-		"_Z35mexfunction_validatefunctioncontrolP28structcorvaleFunctionControliPPviPPKv",
+		"_Z35mexfunction_validatefunctioncontrolP28structCorvaleFunctionControliPPviPPKv",
 		"_Z20mexfunction_senddataPvjP17classTCPIPChannel",
 		"_Z24mexfunction_createvectorjPP11classVector",
 		"_ZN17classTCPIPChannel8SendDataEPvj",

@@ -114,12 +114,12 @@ apiWORD   wPort,
 apiBOOL   bServerBigEndian
 )
 {
-pntr_classcorvale                  ptrServer;
+pntr_classCorvale                  ptrServer;
 char                          *ptrBaseAddress;
 apiDWORD                      i;
 pntr_classAPILibrary          ptrFrameCounter;
-structcorvaleFunctionControl      theFunction={0};
-structcorvaleFunctionControl      theNFunction={0};
+structCorvaleFunctionControl      theFunction={0};
+structCorvaleFunctionControl      theNFunction={0};
 structDimension               TAxis={0}; // D3
 structDimension               ZAxis={0}; // D2
 structDimension               YAxis={0}; // D1
@@ -138,15 +138,15 @@ apiBOOL                       bPassGood;
 =============================================================================
                                                                            */
      ptrBaseAddress = NULL;
-     #ifdef ATTRclasscorvaleSIMULATIONMODE
-     ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+     #ifdef ATTRclassCorvaleSIMULATIONMODE
+     ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
      #endif
 
      if (ptrBaseAddress != NULL)
      {
 															/*
 		Instantiate the system component.				*/
-          ptrServer = new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+          ptrServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 
 															/*
 		If the system component was successfully instantiated,				*/
@@ -199,8 +199,8 @@ apiBOOL                       bPassGood;
                	&XAxis,
                	TRUE,
                	NULL,
-               	ATTRclasscorvaleVECTORELEMENTTYPE,
-               	sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE)
+               	ATTRclassCorvaleVECTORELEMENTTYPE,
+               	sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE)
                );
                ptrVi->bLinearAddressPattern = TRUE;
                ptrVo = new classVector(
@@ -211,18 +211,18 @@ apiBOOL                       bPassGood;
                	&XAxis,
                	TRUE,
                	NULL,
-               	ATTRclasscorvaleVECTORELEMENTTYPE,
-               	sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE)
+               	ATTRclassCorvaleVECTORELEMENTTYPE,
+               	sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE)
                );
                ptrVo->bLinearAddressPattern = TRUE;
 
                for (i=0;i<CNSTApplicationVECTORSIZE;i++)
                {
-				*(((ATTRclasscorvaleFUNCTIONALDATATYPE *)(ptrVi->ptrData))+i) = (ATTRclasscorvaleFUNCTIONALDATATYPE)(i%256);
+				*(((ATTRclassCorvaleFUNCTIONALDATATYPE *)(ptrVi->ptrData))+i) = (ATTRclassCorvaleFUNCTIONALDATATYPE)(i%256);
                }
                for (i=0;i<CNSTApplicationVECTORSIZE;i++)
                {
-				*(((ATTRclasscorvaleFUNCTIONALDATATYPE *)(ptrVo->ptrData))+i) = (ATTRclasscorvaleFUNCTIONALDATATYPE)0;
+				*(((ATTRclassCorvaleFUNCTIONALDATATYPE *)(ptrVo->ptrData))+i) = (ATTRclassCorvaleFUNCTIONALDATATYPE)0;
                }
 
 															/*
@@ -233,7 +233,7 @@ apiBOOL                       bPassGood;
 
                if (bServerBigEndian == TRUE)
                {
-				memcpy(&theNFunction, &theFunction, sizeof(structcorvaleFunctionControl));
+				memcpy(&theNFunction, &theFunction, sizeof(structCorvaleFunctionControl));
 				dwTemp = htonl(theNFunction.dwAlgorithmVectorLength);
 				theNFunction.dwAlgorithmVectorLength = dwTemp;
                }
@@ -243,9 +243,9 @@ apiBOOL                       bPassGood;
 			bPassGood = TRUE;
 			ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeClient,theFunction.szIPAddress,theFunction.wPort);
 			if (bServerBigEndian == TRUE)
-				ecStatus = ptrChannel->SendData(&theNFunction, sizeof(structcorvaleFunctionControl));
+				ecStatus = ptrChannel->SendData(&theNFunction, sizeof(structCorvaleFunctionControl));
 			else
-				ecStatus = ptrChannel->SendData(&theFunction, sizeof(structcorvaleFunctionControl));
+				ecStatus = ptrChannel->SendData(&theFunction, sizeof(structCorvaleFunctionControl));
 			if (ecStatus != ecAPIFunctionSuccessful)
 			{
 				printf("ERROR :: Transfer failed on function control receive.\n");

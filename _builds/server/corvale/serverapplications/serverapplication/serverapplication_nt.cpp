@@ -29,7 +29,7 @@ vii.      Local Data Definitions and Prototypes.                           */
 		apiWORD		wPort
 		);
 		void		corvale_configurationserver(
-		pntr_classcorvale	ptrServer,
+		pntr_classCorvale	ptrServer,
 		char		*szIPAddress,
 		apiWORD		wPort
 		);
@@ -99,10 +99,10 @@ char		*szIPAddress,
 apiWORD		wPort
 )
 {
-pntr_classcorvale			ptrServer;
+pntr_classCorvale			ptrServer;
 char					*ptrBaseAddress;
 pntr_classAPILibrary		ptrFrameCounter;
-structcorvaleFunctionControl	theFunction={0};
+structCorvaleFunctionControl	theFunction={0};
 structDimension			TAxis={0}; // D3
 structDimension			ZAxis={0}; // D2
 structDimension			YAxis={0}; // D1
@@ -122,13 +122,13 @@ apiBOOL				bPortReported;
 =============================================================================
 =============================================================================
                                                                            */
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
-	ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
+	ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
 	#else
 	wVendorCode = -1;
 	wDeviceID = -1;
 	#endif
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
 	if (ptrBaseAddress != NULL)
 	#else
 	if ((wVendorCode != -1) && (wDeviceID != -1))
@@ -136,10 +136,10 @@ apiBOOL				bPortReported;
 	{
 															/*
 		Instantiate the system component.				*/
-		#ifdef ATTRclasscorvaleSIMULATIONMODE
-		ptrServer = new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+		#ifdef ATTRclassCorvaleSIMULATIONMODE
+		ptrServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 		#else
-		ptrServer = new classcorvale(wVendorCode, wDeviceID, 0);
+		ptrServer = new classCorvale(wVendorCode, wDeviceID, 0);
 		#endif
 															/*
 		If the system component was successfully instantiated,				*/
@@ -190,8 +190,8 @@ apiBOOL				bPortReported;
 				&XAxis,
 				TRUE,
 				NULL,
-				ATTRclasscorvaleVECTORELEMENTTYPE,
-				sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE)
+				ATTRclassCorvaleVECTORELEMENTTYPE,
+				sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE)
 			);
 			ptrVi->bLinearAddressPattern = TRUE;
 			ptrVo = new classVector(
@@ -202,8 +202,8 @@ apiBOOL				bPortReported;
 				&XAxis,
 				TRUE,
 				NULL,
-				ATTRclasscorvaleVECTORELEMENTTYPE,
-				sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE)
+				ATTRclassCorvaleVECTORELEMENTTYPE,
+				sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE)
 			);
 			ptrVo->bLinearAddressPattern = TRUE;
 			bPortReported = FALSE;
@@ -230,7 +230,7 @@ apiBOOL				bPortReported;
 						break;
 					}
 					bPortReported = FALSE;
-					ecStatus = ptrChannel->ReceiveData(&theFunction, sizeof(structcorvaleFunctionControl));
+					ecStatus = ptrChannel->ReceiveData(&theFunction, sizeof(structCorvaleFunctionControl));
 					if (ecStatus == ecAPIFunctionSuccessful)
 					{
 															/*
@@ -245,7 +245,7 @@ apiBOOL				bPortReported;
 							delete ptrChannel;
 							break;
 						}
-						dwTransferSize = theFunction.dwAlgorithmVectorLength * sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE);
+						dwTransferSize = theFunction.dwAlgorithmVectorLength * sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE);
 						ptrVi->dwTotalNumBytes = dwTransferSize;
 						ptrVo->dwTotalNumBytes = dwTransferSize;
 					}
@@ -284,7 +284,7 @@ apiBOOL				bPortReported;
 			delete ptrFrameCounter;
 			delete ptrServer;
 		}
-		#ifdef ATTRclasscorvaleSIMULATIONMODE
+		#ifdef ATTRclassCorvaleSIMULATIONMODE
 		free(ptrBaseAddress);
 		#endif
 	}

@@ -96,7 +96,7 @@ void	corvale_tutorial(
 apiDWORD	dwTestIterations
 )
 {
-pntr_classcorvale			ptrServer;
+pntr_classCorvale			ptrServer;
 char					*ptrBaseAddress;
 apiDWORD				i;
 apiDWORD				dwBitstreamBufferSize;
@@ -113,13 +113,13 @@ enAPIReturnCodes		ecStatus;
 =============================================================================	
 =============================================================================	
                                                                            */	
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
-	ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
+	ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
 	#else
-	wVendorCode = ATTRclasscorvaleVendorCode;
-	wDeviceID   = ATTRclasscorvaleDeviceID;
+	wVendorCode = ATTRclassCorvaleVendorCode;
+	wDeviceID   = ATTRclassCorvaleDeviceID;
 	#endif
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
 	if (ptrBaseAddress != NULL)
 	#else
 	if ((wVendorCode != -1) && (wDeviceID != -1))
@@ -127,10 +127,10 @@ enAPIReturnCodes		ecStatus;
 	{
 		ptrServer			=	NULL;
 		ptrFrameCounter	=	NULL;
-		#ifdef ATTRclasscorvaleSIMULATIONMODE
-		ptrServer			=	new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+		#ifdef ATTRclassCorvaleSIMULATIONMODE
+		ptrServer			=	new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 		#else
-		ptrServer			=	new classcorvale(wVendorCode,wDeviceID,0);
+		ptrServer			=	new classCorvale(wVendorCode,wDeviceID,0);
 		#endif
 		ptrFrameCounter	=	new classAPILibrary();
 		if ((ptrServer  != NULL) && (ptrFrameCounter != NULL))
@@ -187,7 +187,7 @@ enAPIReturnCodes		ecStatus;
 			delete ptrFrameCounter;
 			delete ptrServer; 
 		} 
-		#ifdef ATTRclasscorvaleSIMULATIONMODE	
+		#ifdef ATTRclassCorvaleSIMULATIONMODE	
 		free(ptrBaseAddress); 
 		#endif 
 	} 

@@ -96,7 +96,7 @@ void	corvale_uploadtavdevicepayload(
 apiDWORD	dwTestIterations
 )
 {
-pntr_classcorvale			ptrServer;
+pntr_classCorvale			ptrServer;
 char					*ptrBaseAddress;
 apiDWORD				i;
 apiDWORD				dwBitstreamBufferSize;
@@ -112,13 +112,13 @@ pntr_classAPILibrary	ptrFrameCounter;
 =============================================================================	
 =============================================================================	
                                                                            */	
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
-	ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
+	ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
 	#else
-	wVendorCode = ATTRclasscorvaleVendorCode;
-	wDeviceID   = ATTRclasscorvaleDeviceID;
+	wVendorCode = ATTRclassCorvaleVendorCode;
+	wDeviceID   = ATTRclassCorvaleDeviceID;
 	#endif
-	#ifdef ATTRclasscorvaleSIMULATIONMODE
+	#ifdef ATTRclassCorvaleSIMULATIONMODE
 	if (ptrBaseAddress != NULL)
 	#else
 	if ((wVendorCode != -1) && (wDeviceID != -1))
@@ -126,10 +126,10 @@ pntr_classAPILibrary	ptrFrameCounter;
 	{
 		ptrServer			=	NULL;
 		ptrFrameCounter	=	NULL;
-		#ifdef ATTRclasscorvaleSIMULATIONMODE
-		ptrServer			=	new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+		#ifdef ATTRclassCorvaleSIMULATIONMODE
+		ptrServer			=	new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 		#else
-		ptrServer			=	new classcorvale(wVendorCode,wDeviceID,0);
+		ptrServer			=	new classCorvale(wVendorCode,wDeviceID,0);
 		#endif
 		ptrFrameCounter	=	new classAPILibrary();
 		if ((ptrServer  != NULL) && (ptrFrameCounter != NULL))
@@ -145,7 +145,7 @@ pntr_classAPILibrary	ptrFrameCounter;
 			delete ptrFrameCounter;
 			delete ptrServer; 
 		} 
-		#ifdef ATTRclasscorvaleSIMULATIONMODE	
+		#ifdef ATTRclassCorvaleSIMULATIONMODE	
 		free(ptrBaseAddress); 
 		#endif 
 	} 
