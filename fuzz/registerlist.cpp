@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 {
 	std::string szText(reinterpret_cast<const char *>(ptrData), size);
 	std::vector<structRegisterRecord> records;
+	std::vector<structRegisterListWarning> warnings;
 	std::string szError;
-	ParseRegisterList(szText, records, szError);
+	ParseRegisterList(szText, records, szError, &warnings);
 	return 0;
 }
