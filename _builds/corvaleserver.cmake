@@ -1,5 +1,5 @@
 # The generated corvale target server (serverapplication_vx.cpp with the
-# server class classcorvale), built twice:
+# server class classCorvale), built twice:
 #  - corvale_serverapplication_vx_sim: as generated, in simulation mode (the
 #    server object on a zeroed memory block);
 #  - corvale_serverapplication_vx_board: the project as its user completes it
@@ -37,7 +37,7 @@ if(TARGET quelixiiengine_device AND TARGET vxsimboard AND EXISTS ${CORVALE_SERVE
   endfunction()
 
   corvale_server(corvale_serverapplication_vx_sim SOURCES ${CORVALE_CLASS_SOURCE}
-    DEFINITIONS ATTRclasscorvaleSIMULATIONMODE)
+    DEFINITIONS ATTRclassCorvaleSIMULATIONMODE)
 
   # The completed project: the user's edits applied to copies of the class.
   set(completed ${CMAKE_CURRENT_BINARY_DIR}/corvalecompleted)

@@ -1,9 +1,22 @@
 // Shared main of the benchmarks: runs them all, then prints each figure as a
-// ratio against its floor measured in the same run.
+// ratio against its floor measured in the same run, one line per figure.
+//
+// Google Benchmark's own table of every run is not printed (--benchmark_out=
+// <file> still writes it). The verdict of a figure is coloured only when
+// standard output is a terminal, or when TAV_BENCH_COLOUR=1 says the output
+// ends on one (bench/run). With TAV_BENCH_SUMMARY=<file> every figure is also
+// appended to that file as "<within|over|none> <figure>/<subject> <ratio>
+// <target>", from which bench/run writes its summary, and the column heading
+// is left to the caller.
 #include "benchratio.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +43,15 @@ struct Result
 	std::map<std::string, double> counters;
 };
 
-class Collector : public benchmark::ConsoleReporter
+/* Collects the runs; prints nothing of its own. */
+class Collector : public benchmark::BenchmarkReporter
 {
 public:
 	std::map<std::string, std::vector<Result>> figures;
 
+	bool ReportContext(const Context &) override { return true; }
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
-		ConsoleReporter::ReportRuns(runs);
 		for (const Run &run : runs)
 		{
 			if (run.run_type != Run::RT_Iteration || run.error_occurred)
@@ -58,6 +72,14 @@ public:
 		}
 	}
 };
+bool Colour()
+{
+	const char *szForce = std::getenv("TAV_BENCH_COLOUR");
+	if (szForce && *szForce)
+		return std::strcmp(szForce, "0") != 0;
+	const char *szTerm = std::getenv("TERM");
+	return isatty(fileno(stdout)) && !(szTerm && std::strcmp(szTerm, "dumb") == 0);
+}
 } // namespace
 
 int RegisterTarget(const char *figure, double maxRatio, const char *text)
@@ -71,10 +93,24 @@ int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
 	benchratio::Collector collector;
+	/* Under bench/run a filter leaves most executables without a match; the
+	 * library's note that says so for each would bury the figures. */
+	std::ostringstream unmatched;
+	const char *szSummary = std::getenv("TAV_BENCH_SUMMARY");
+	if (szSummary && *szSummary)
+		collector.SetErrorStream(&unmatched);
 	benchmark::RunSpecifiedBenchmarks(&collector);
 	benchmark::Shutdown();
 
-	std::printf("\n%-28s %-22s %10s %10s  %s\n", "figure", "subject", "ratio", "target", "");
+	const bool bColour = benchratio::Colour();
+	const char *szSummaryPath = std::getenv("TAV_BENCH_SUMMARY");
+	std::FILE *fpSummary = szSummaryPath && *szSummaryPath ? std::fopen(szSummaryPath, "a") : nullptr;
+	if (szSummaryPath && *szSummaryPath && !fpSummary)
+		std::fprintf(stderr, "cannot append to %s\n", szSummaryPath);
+	if (!fpSummary)
+		std::printf("%-28s %-22s %10s %10s\n", "figure", "subject", "ratio", "target");
+	const char *szGreen = bColour ? "\033[32m" : "", *szRed = bColour ? "\033[1;31m" : "";
+	const char *szReset = bColour ? "\033[0m" : "";
 	for (const auto &fig : collector.figures)
 	{
 		/* With repetitions every benchmark ran several times: each subject's
@@ -104,22 +140,26 @@ int main(int argc, char **argv)
 				std::snprintf(buf, sizeof buf, " %s=%.4g", c.first.c_str(), c.second);
 				counters += buf;
 			}
-			if (!floor)
-			{
-				std::printf("%-28s %-22s %10s %10s %s\n", fig.first.c_str(), r.subject.c_str(),
-							"-", "-", counters.c_str());
-				continue;
-			}
-			double ratio = floor->seconds > 0 ? r.seconds / floor->seconds : 0.0;
-			if (target != benchratio::Targets().end())
-				std::printf("%-28s %-22s %9.2fx %9.2fx  %s%s\n", fig.first.c_str(),
-							r.subject.c_str(), ratio, target->second.maxRatio,
-							ratio <= target->second.maxRatio ? "within target" : "OVER TARGET",
-							counters.c_str());
-			else
-				std::printf("%-28s %-22s %9.2fx %10s %s\n", fig.first.c_str(),
-							r.subject.c_str(), ratio, "-", counters.c_str());
+			const bool bTarget = floor && target != benchratio::Targets().end();
+			const double ratio = floor && floor->seconds > 0 ? r.seconds / floor->seconds : 0.0;
+			const bool bWithin = bTarget && ratio <= target->second.maxRatio;
+			char szRatio[32] = "-", szTarget[32] = "-";
+			if (floor)
+				std::snprintf(szRatio, sizeof szRatio, "%.2fx", ratio);
+			if (bTarget)
+				std::snprintf(szTarget, sizeof szTarget, "%.2fx", target->second.maxRatio);
+			std::printf("%-28s %-22s %10s %10s", fig.first.c_str(), r.subject.c_str(), szRatio, szTarget);
+			if (bTarget)
+				std::printf("  %s%s%s", bWithin ? szGreen : szRed, bWithin ? "within target" : "OVER TARGET",
+							szReset);
+			std::printf("%s\n", counters.c_str());
+			if (fpSummary)
+				std::fprintf(fpSummary, "%s %s/%s %s %s\n", !bTarget ? "none" : bWithin ? "within" : "over",
+							 fig.first.c_str(), r.subject.c_str(), szRatio, szTarget);
 		}
 	}
+	std::fflush(stdout);
+	if (fpSummary)
+		std::fclose(fpSummary);
 	return 0;
 }

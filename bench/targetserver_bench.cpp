@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -59,11 +60,17 @@ struct structServers
 	pid_t floor = -1;
 	pid_t server = -1;
 	std::string szWhy;
+	char szDir[32] = "/tmp/targetserverbench_XXXXXX";
 
 	structServers()
 	{
 		if (!PrivateNetwork(&szWhy))
 			return;
+		if (mkdtemp(szDir) == nullptr)
+		{
+			szWhy = "no scratch directory";
+			return;
+		}
 		floor = fork();
 		if (floor == 0)
 			EchoServer();
@@ -73,8 +80,7 @@ struct structServers
 			int iNull = open("/dev/null", O_WRONLY);
 			dup2(iNull, 1);
 			dup2(iNull, 2);
-			char szDir[] = "/tmp/targetserverbench_XXXXXX";
-			if (mkdtemp(szDir) == nullptr || chdir(szDir) != 0)
+			if (chdir(szDir) != 0)
 				_exit(126);
 			execl(CORVALE_SERVER_SIM, CORVALE_SERVER_SIM, static_cast<char *>(nullptr));
 			_exit(127);
@@ -104,6 +110,8 @@ struct structServers
 				kill(pid, SIGKILL);
 				waitpid(pid, nullptr, 0);
 			}
+		if (szDir[strlen(szDir) - 1] != 'X')
+			std::filesystem::remove_all(szDir);
 	}
 };
 

@@ -1,4 +1,4 @@
-#ifndef   classcorvale_Included 
+#ifndef   classCorvale_Included 
 															/* 
 i.        Notices.                                                         */ 
                                                                            /* 
@@ -33,27 +33,27 @@ vi.       Included Files.                                                  */
 vii.      Local Data Definitions and Prototypes.                           */ 
 
 
-#define   classcorvale_Included 
+#define   classCorvale_Included 
 
-//#define	ATTRclasscorvaleSIMULATIONMODE
-#define	ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE	16384 
+//#define	ATTRclassCorvaleSIMULATIONMODE
+#define	ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE	16384 
 
-#define	ATTRclasscorvaleVECTORELEMENTTYPE		ATTRclassSimulationVECTORELEMENTTYPE //See classVector for type descriptions.
-#define	ATTRclasscorvaleFUNCTIONALDATATYPE		ATTRclassSimulationFUNCTIONALDATATYPE
+#define	ATTRclassCorvaleVECTORELEMENTTYPE		ATTRclassSimulationVECTORELEMENTTYPE //See classVector for type descriptions.
+#define	ATTRclassCorvaleFUNCTIONALDATATYPE		ATTRclassSimulationFUNCTIONALDATATYPE
 
-#define	CNSTcorvaleQuelixIIEngineOFFSET              0x00000000
-#define	structcorvaleEngineFunctionalPorts		structQuelixIIEngineFunctionalPorts
-#define	structcorvaleEngineBehavioralPorts		structQuelixIIEngineBehavioralPorts
+#define	CNSTCorvaleQuelixIIEngineOFFSET              0x00000000
+#define	structCorvaleEngineFunctionalPorts		structQuelixIIEngineFunctionalPorts
+#define	structCorvaleEngineBehavioralPorts		structQuelixIIEngineBehavioralPorts
 
 #ifdef    ATTRclassSimulationENABLESIMULATION
-#define   ATTRclasscorvaleMEMORYDEPTH			16384
+#define   ATTRclassCorvaleMEMORYDEPTH			16384
 #else
-#define	ATTRclasscorvaleMEMORYDEPTH			16384
+#define	ATTRclassCorvaleMEMORYDEPTH			16384
 #endif
 
 // These values need to be filled in by user to reflect actual hardware
-#define	ATTRclasscorvaleVendorCode           -1
-#define	ATTRclasscorvaleDeviceID		-1
+#define	ATTRclassCorvaleVendorCode           -1
+#define	ATTRclassCorvaleDeviceID		-1
 
 															/* 
 ============================================================================= 
@@ -69,13 +69,13 @@ typedef   struct
 	apiWORD					wPort; 
 	apiBOOL					bServerBigEndian;
 
-}    structcorvaleFunctionControl;
+}    structCorvaleFunctionControl;
 
-typedef   structcorvaleFunctionControl  *pntr_structcorvaleFunctionControl;
+typedef   structCorvaleFunctionControl  *pntr_structCorvaleFunctionControl;
 
 															/* 
 --START CLASS--												*/ 
-class	classcorvale 
+class	classCorvale 
 { 
      private: 
 
@@ -101,18 +101,18 @@ class	classcorvale
 	#define	structDesignatedDeviceFunctionControl	structQuelixIIEngineFunctionControl
      pntr_classQuelixIIEngine   ptrDesignatedDevice; // One and only one device must be designated for simulation
 
-		classcorvale( 
+		classCorvale( 
 		int	wVendorCode,
 		int	wDeviceID,
 		int	wInstance
 		); 
 
 
-		classcorvale( 
+		classCorvale( 
 		apiPHYSICALADDRESS	ptrBaseAddress 
 		); 
 
-		~classcorvale( 
+		~classCorvale( 
 		); 
 
 		virtual	enAPIReturnCodes			ReportRevisionLevel(
@@ -143,20 +143,20 @@ class	classcorvale
           virtual   enAPIReturnCodes              ProcessData(
                     pntr_classVector              ptrVi,
                     pntr_classVector              ptrVo,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vo0Fc(
                     pntr_classVector              ptrVi0,
                     pntr_classVector              ptrVo0,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vi1Vo0Fc(
                     pntr_classVector              ptrVi0,
                     pntr_classVector              ptrVi1,
                     pntr_classVector              ptrVo0,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vi1Vi2Vo0Fc(
@@ -164,14 +164,14 @@ class	classcorvale
                     pntr_classVector              ptrVi1,
                     pntr_classVector              ptrVi2,
                     pntr_classVector              ptrVo0,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vo0Vo1Fc(
                     pntr_classVector              ptrVi0,
                     pntr_classVector              ptrVo0,
                     pntr_classVector              ptrVo1,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vi1Vo0Vo1Fc(
@@ -179,7 +179,7 @@ class	classcorvale
                     pntr_classVector              ptrVi1,
                     pntr_classVector              ptrVo0,
                     pntr_classVector              ptrVo1,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
           virtual   enAPIReturnCodes              Vi0Vi1Vi2Vo0Vo1Fc(
@@ -188,12 +188,12 @@ class	classcorvale
                     pntr_classVector              ptrVi2,
                     pntr_classVector              ptrVo0,
                     pntr_classVector              ptrVo1,
-                    pntr_structcorvaleFunctionControl  ptrFunctionControl
+                    pntr_structCorvaleFunctionControl  ptrFunctionControl
           );
 
  }; 
 
-typedef	classcorvale	*pntr_classcorvale;									/* 
+typedef	classCorvale	*pntr_classCorvale;									/* 
 --END   CLASS--												*/ 
                                                                            /* 
 ============================================================================= 

@@ -26,7 +26,7 @@ vi.       Included Files.                                                  */
 vii.      Local Data Definitions and Prototypes.                           */ 
 
 
-classcorvale::classcorvale( 
+classCorvale::classCorvale( 
 int	wVendorCode,
 int	wDeviceID,
 int	wInstance
@@ -59,7 +59,7 @@ enAPIReturnCodes	rtrnParameter;
 
 	if (rtrnParameter == ecAPIFunctionSuccessful)
 	{
-		this->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress00+CNSTcorvaleQuelixIIEngineOFFSET, this->ptrPlatform);
+		this->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress00+CNSTCorvaleQuelixIIEngineOFFSET, this->ptrPlatform);
 		this->ptrDesignatedDevice = this->ptrQuelixIIEngine;
 	}
 	else
@@ -78,7 +78,7 @@ enAPIReturnCodes	rtrnParameter;
 } 
 
 
-classcorvale::classcorvale( 
+classCorvale::classCorvale( 
 apiPHYSICALADDRESS	ptrBaseAddress 
 ) 
 { 
@@ -92,7 +92,7 @@ apiPHYSICALADDRESS	ptrBaseAddress
 
 	strcpy(this->szRevisionLevel, "REV-20010101000000");
 
-	this->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress + CNSTcorvaleQuelixIIEngineOFFSET, this->ptrPlatform);
+	this->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress + CNSTCorvaleQuelixIIEngineOFFSET, this->ptrPlatform);
 	this->ptrDesignatedDevice = this->ptrQuelixIIEngine;
                                                                            /* 
 ============================================================================= 
@@ -102,7 +102,7 @@ apiPHYSICALADDRESS	ptrBaseAddress
                                                                            */ 
 } 
 
-classcorvale::~classcorvale(
+classCorvale::~classCorvale(
 )
 {
                                                                            /* 
@@ -121,7 +121,7 @@ classcorvale::~classcorvale(
                                                                            */ 
 } 
 
-enAPIReturnCodes    classcorvale::ReportRevisionLevel(
+enAPIReturnCodes    classCorvale::ReportRevisionLevel(
 char				*szString
 )
 {
@@ -139,7 +139,7 @@ enAPIReturnCodes    rtrnParameter;
                                                                            /* 
      Print out the revision level of the current build.                    */ 
 
-     #ifdef    ATTRclasscorvaleVERBOSE
+     #ifdef    ATTRclassCorvaleVERBOSE
      printf("This object was last built on %s at %s\n", __DATE__, __TIME__);
      #endif
                                                                            /* 
@@ -155,7 +155,7 @@ enAPIReturnCodes    rtrnParameter;
      return(rtrnParameter);
 }
 
-enAPIReturnCodes    classcorvale::Discover(
+enAPIReturnCodes    classCorvale::Discover(
 int				wVendorCode,
 int				wDeviceID,
 int				wInstance,
@@ -230,7 +230,7 @@ enAPIReturnCodes    rtrnParameter;
      return(rtrnParameter);
 }
 
-enAPIReturnCodes    classcorvale::ConfigureTAVEnabledDevice(
+enAPIReturnCodes    classCorvale::ConfigureTAVEnabledDevice(
 apiBYTE			ucDeviceIndex, 
 char				*szBitstreamPath 
 )
@@ -265,7 +265,7 @@ enAPIReturnCodes    rtrnParameter;
      return(rtrnParameter);
 }
 
-enAPIReturnCodes    classcorvale::ConfigureTAVEnabledDevice(
+enAPIReturnCodes    classCorvale::ConfigureTAVEnabledDevice(
 apiBYTE			ucDeviceIndex, 
 void				*ptrBitstreamBuffer, 
 apiDWORD			dwBufferLength 
@@ -301,10 +301,10 @@ enAPIReturnCodes    rtrnParameter;
      return(rtrnParameter);
 }
 
-enAPIReturnCodes              classcorvale::ProcessData(
+enAPIReturnCodes              classCorvale::ProcessData(
 pntr_classVector              ptrVi,
 pntr_classVector              ptrVo,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes	rtrnParameter;
@@ -327,10 +327,10 @@ enAPIReturnCodes	rtrnParameter;
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vo0Fc(
+enAPIReturnCodes              classCorvale::Vi0Vo0Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVo0,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;
@@ -363,11 +363,11 @@ structDesignatedDeviceFunctionControl	theDeviceFunctionControl={0};
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vi1Vo0Fc(
+enAPIReturnCodes              classCorvale::Vi0Vi1Vo0Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVi1,
 pntr_classVector              ptrVo0,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;
@@ -401,12 +401,12 @@ structDesignatedDeviceFunctionControl	theDeviceFunctionControl={0};
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vi1Vi2Vo0Fc(
+enAPIReturnCodes              classCorvale::Vi0Vi1Vi2Vo0Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVi1,
 pntr_classVector              ptrVi2,
 pntr_classVector              ptrVo0,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;
@@ -441,11 +441,11 @@ structDesignatedDeviceFunctionControl	theDeviceFunctionControl={0};
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vo0Vo1Fc(
+enAPIReturnCodes              classCorvale::Vi0Vo0Vo1Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVo0,
 pntr_classVector              ptrVo1,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;
@@ -479,12 +479,12 @@ structDesignatedDeviceFunctionControl	theDeviceFunctionControl={0};
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vi1Vo0Vo1Fc(
+enAPIReturnCodes              classCorvale::Vi0Vi1Vo0Vo1Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVi1,
 pntr_classVector              ptrVo0,
 pntr_classVector              ptrVo1,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;
@@ -519,13 +519,13 @@ structDesignatedDeviceFunctionControl	theDeviceFunctionControl={0};
 	return(rtrnParameter);
 } 
 
-enAPIReturnCodes              classcorvale::Vi0Vi1Vi2Vo0Vo1Fc(
+enAPIReturnCodes              classCorvale::Vi0Vi1Vi2Vo0Vo1Fc(
 pntr_classVector              ptrVi0,
 pntr_classVector              ptrVi1,
 pntr_classVector              ptrVi2,
 pntr_classVector              ptrVo0,
 pntr_classVector              ptrVo1,
-pntr_structcorvaleFunctionControl  ptrFunctionControl
+pntr_structCorvaleFunctionControl  ptrFunctionControl
 )
 {
 enAPIReturnCodes					rtrnParameter;

@@ -7,6 +7,18 @@
  * terminator included, and returns the number of characters stored.
  * Floating-point conversions, which Windows' wsprintfA lacks, are not
  * refused; the host code never asks for them.
+ *
+ * The thread and time calls of the host programs:
+ * - GetCurrentThread returns the pseudo handle of the calling thread, as
+ *   Windows does; it is valid only in that thread and needs no closing.
+ * - SetThreadPriority takes that pseudo handle and a Windows priority level
+ *   and maps the level onto the thread's nice value (TIME_CRITICAL and
+ *   HIGHEST raise it, IDLE and LOWEST lower it). It is best effort: a level
+ *   the system refuses (raising needs privilege here) leaves the priority as
+ *   it was and returns FALSE; another handle or an unknown level is FALSE too.
+ * - Sleep waits the given milliseconds, a signal does not cut it short.
+ * - stricmp (and _stricmp) compares two strings ignoring the case of ASCII
+ *   letters, as strcasecmp does.
  */
 #ifndef PLATFORM_WINDOWS_WINDOWS_H
 #define PLATFORM_WINDOWS_WINDOWS_H
@@ -37,6 +49,23 @@ typedef const char *LPCTSTR;
 #define MAKEWORD(low, high) ((WORD)(((BYTE)(low)) | (((WORD)((BYTE)(high))) << 8)))
 #define LOBYTE(w) ((BYTE)((w) & 0xff))
 #define HIBYTE(w) ((BYTE)(((w) >> 8) & 0xff))
+
+typedef void *HANDLE;
+
+/* Thread priority levels. */
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+
+HANDLE GetCurrentThread(void);
+BOOL SetThreadPriority(HANDLE hThread, int nPriority);
+void Sleep(DWORD dwMilliseconds);
+int stricmp(const char *szString1, const char *szString2);
+#define _stricmp stricmp
 
 /* Message-box styles and answers (ReportError takes and returns them). */
 #define MB_OK 0x00000000U

@@ -320,8 +320,13 @@ int main(int argc, char **argv)
 	if (!ReadWholeFile(szListPath, szList, szError))
 		return Fail("cannot read register list " + Quoted(szListPath) + ": " + szError);
 	std::vector<structRegisterRecord> records;
-	if (!ParseRegisterList(szList, records, szError))
+	std::vector<structRegisterListWarning> warnings;
+	if (!ParseRegisterList(szList, records, szError, &warnings))
 		return Fail("register list " + Quoted(szListPath) + ": " + szError);
+	/* The list still generates as read; the author learns what was not read as written. */
+	std::fflush(stdout);
+	for (const structRegisterListWarning &w : warnings)
+		std::fprintf(stderr, "classwright: %s:%zu: warning: %s\n", szListPath.c_str(), w.uLine, w.szText.c_str());
 
 	std::error_code ec;
 	if (!fs::is_directory(szDir, ec))

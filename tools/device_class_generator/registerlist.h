@@ -9,6 +9,12 @@
  * optional 0x prefix) and the width type. A record whose numbers do not
  * convert is skipped; the characters that failed stay unread and start the
  * next record. Text tokens longer than their 31-character field are refused.
+ *
+ * Such a list still generates, but what it generates is not what its author
+ * wrote, so the reader also tells, one line per record, which records it
+ * skipped and which it read differently from their text: a record that starts
+ * where a skipped one stopped, a number that stops inside its token (the rest
+ * becomes the next field) and a number that does not fit its field.
  */
 #ifndef TOOLS_DEVICE_CLASS_GENERATOR_REGISTERLIST_H
 #define TOOLS_DEVICE_CLASS_GENERATOR_REGISTERLIST_H
@@ -33,9 +39,18 @@ struct structRegisterRecord
 /* Longest text token a record may hold. */
 constexpr std::size_t CNSTRegisterListTOKENLIMIT = 31;
 
-/* Reads every record of `szText` into `records`, in file order. Returns false
- * with `szError` set when a token is longer than its field. */
+/* A skipped or reinterpreted record: the line (from 1) that holds the
+ * characters in question and what happened, without a line end. */
+struct structRegisterListWarning
+{
+	std::size_t uLine;
+	std::string szText;
+};
+
+/* Reads every record of `szText` into `records`, in file order, and, when
+ * `ptrWarnings` is given, one warning per skipped or reinterpreted record.
+ * Returns false with `szError` set when a token is longer than its field. */
 bool ParseRegisterList(const std::string &szText, std::vector<structRegisterRecord> &records,
-					   std::string &szError);
+					   std::string &szError, std::vector<structRegisterListWarning> *ptrWarnings = nullptr);
 
 #endif

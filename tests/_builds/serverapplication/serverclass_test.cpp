@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <vector>
 
-static_assert(sizeof(structcorvaleFunctionControl) == 40, "the function-control record is 40 bytes");
-static_assert(offsetof(structcorvaleFunctionControl, dwAlgorithmVectorLength) == 0 &&
-				  offsetof(structcorvaleFunctionControl, szIPAddress) == 4 &&
-				  offsetof(structcorvaleFunctionControl, wPort) == 36 &&
-				  offsetof(structcorvaleFunctionControl, bServerBigEndian) == 38,
+static_assert(sizeof(structCorvaleFunctionControl) == 40, "the function-control record is 40 bytes");
+static_assert(offsetof(structCorvaleFunctionControl, dwAlgorithmVectorLength) == 0 &&
+				  offsetof(structCorvaleFunctionControl, szIPAddress) == 4 &&
+				  offsetof(structCorvaleFunctionControl, wPort) == 36 &&
+				  offsetof(structCorvaleFunctionControl, bServerBigEndian) == 38,
 			  "the function-control record's layout");
 static_assert(sizeof(structPayloadHailingMessage) == 20 && offsetof(structPayloadHailingMessage, dwBitstreamSize) == 4 &&
 				  offsetof(structPayloadHailingMessage, dwBitstreamCheckSum) == 8 &&
@@ -52,7 +52,7 @@ struct structVectors
 	pntr_classVector New(enVectorPortSelection ecPort)
 	{
 		pntr_classVector v = new classVector(ecPort, &axes[0], &axes[1], &axes[2], &axes[3], TRUE, NULL,
-											 ATTRclasscorvaleVECTORELEMENTTYPE, sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE));
+											 ATTRclassCorvaleVECTORELEMENTTYPE, sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE));
 		v->bLinearAddressPattern = TRUE;
 		return v;
 	}
@@ -60,15 +60,15 @@ struct structVectors
 
 TEST(CorvaleServerClass, SimulationConstructorForwardsToTheEngine)
 {
-	std::vector<apiBYTE> space(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE);
-	classcorvale theServer(space.data());
+	std::vector<apiBYTE> space(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE);
+	classCorvale theServer(space.data());
 	char szRevision[256] = "x";
 	EXPECT_EQ(theServer.ReportRevisionLevel(szRevision), ecAPIFunctionSuccessful);
 	EXPECT_STREQ(szRevision, "REV-20010101000000");
 	EXPECT_EQ(theServer.ptrDesignatedDevice, theServer.ptrQuelixIIEngine);
 
 	structVectors v;
-	structcorvaleFunctionControl theFunction = {};
+	structCorvaleFunctionControl theFunction = {};
 	theFunction.dwAlgorithmVectorLength = 1000;
 	for (apiDWORD i = 0; i < 1000; ++i)
 		static_cast<double *>(v.ptrVi->ptrData)[i] = i * 0.25;
@@ -82,15 +82,31 @@ TEST(CorvaleServerClass, HardwareConstructorWithoutABoardLeavesNoDevices)
 {
 	/* As generated the identifiers are -1: discovery fails. */
 	testing::internal::CaptureStdout();
-	classcorvale theServer(ATTRclasscorvaleVendorCode, ATTRclasscorvaleDeviceID, 0);
+	classCorvale theServer(ATTRclassCorvaleVendorCode, ATTRclassCorvaleDeviceID, 0);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR :: Board not found.\n");
 	EXPECT_EQ(theServer.ptrQuelixIIEngine, nullptr);
 	EXPECT_EQ(theServer.ptrDesignatedDevice, nullptr);
 	structVectors v;
-	structcorvaleFunctionControl theFunction = {};
+	structCorvaleFunctionControl theFunction = {};
 	theFunction.dwAlgorithmVectorLength = 10;
 	EXPECT_EQ(theServer.Vi0Vo0Fc(v.ptrVi, v.ptrVo, &theFunction), ecAPIFunctionFailed);
 	/* ProcessData keeps its generated result; nothing is dereferenced. */
 	EXPECT_EQ(theServer.ProcessData(v.ptrVi, v.ptrVo, &theFunction), ecAPIFunctionSuccessful);
 }
+
+#ifdef _VXWORKSPLATFORM_
+TEST(CorvaleServerClass, DiscoveryFailsWhenPciFindsNoBoard)
+{
+	apiPHYSICALADDRESS ptrBase[6] = {};
+	std::vector<apiBYTE> space(16);
+	classCorvale theServer(space.data());
+	EXPECT_EQ(theServer.Discover(0x10EE, 0x0300, 0, &ptrBase[0], &ptrBase[1], &ptrBase[2], &ptrBase[3], &ptrBase[4],
+								 &ptrBase[5]),
+			  ecAPIFunctionFailed);
+	testing::internal::CaptureStdout();
+	classCorvale theBoardless(0x10EE, 0x0300, 0);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR :: Board not found.\n");
+	EXPECT_EQ(theBoardless.ptrDesignatedDevice, nullptr);
+}
+#endif
 } // namespace

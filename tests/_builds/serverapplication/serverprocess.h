@@ -140,6 +140,9 @@ public:
 		}
 	}
 
+	/* The program's process, -1 once it has ended. */
+	pid_t Pid() const { return pid; }
+
 	/* Everything printed so far. */
 	const std::string &Output()
 	{

@@ -4,111 +4,18 @@
  * on loopback. Round trips of several lengths must come back bit for bit;
  * the errors must carry their texts, send nothing where nothing may be sent,
  * and leave Octave running and the plug-in usable.
- *
- * Each Octave script prints one line per case: "CASE <name> OK <details>"
- * or "CASE <name> ERR[<message>]", the message's line ends written as \n.
  */
 #include "echoserver.h"
-
-#include <support/testfiles.h>
+#include "octaverun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
 
 namespace
 {
 
-std::string Quote(const std::string &s) { return "'" + s + "'"; }
-
-/* Octave's view of a call: what it printed, and its exit status. */
-struct structOctaveRun
-{
-	int nStatus;
-	std::string szOutput;
-	std::map<std::string, std::string> cases; /* case name -> rest of its line */
-};
-
-const char *const szPrelude =
-	"addpath('" MEXGATEWAY_DIR "');\n"
-	"function report(name, f)\n"
-	"  try\n"
-	"    r = f();\n"
-	"    printf('CASE %s OK %s\\n', name, r);\n"
-	"  catch e\n"
-	"    printf('CASE %s ERR[%s]\\n', name, strrep(e.message, \"\\n\", '\\n'));\n"
-	"  end\n"
-	"end\n"
-	"function FC = fc(port, len)\n"
-	"  FC = struct('bServerBigEndian', 'FALSE', 'dwAlgorithmVectorLength', len, 'szIPAddress', '127.0.0.1', "
-	"'wPort', port);\n"
-	"end\n"
-	/* The input's bits must come back unchanged: compared as integers. */
-	"function r = roundtrip(Vi, FC)\n"
-	"  Vo = corvale_mexgateway(Vi, FC);\n"
-	"  same = isequal(size(Vo), size(Vi)) && strcmp(class(Vo), 'double') && ~iscomplex(Vo) && "
-	"isequal(typecast(Vo(:), 'uint64'), typecast(Vi(:), 'uint64'));\n"
-	"  r = sprintf('%dx%d same=%d', rows(Vo), columns(Vo), same);\n"
-	"end\n"
-	"function r = call0(Vi, FC)\n"
-	"  corvale_mexgateway(Vi, FC);\n"
-	"  r = 'returned';\n"
-	"end\n"
-	"function r = call2(Vi, FC)\n"
-	"  [a, b] = corvale_mexgateway(Vi, FC);\n"
-	"  r = 'returned';\n"
-	"end\n"
-	"function r = callargs(varargin)\n"
-	"  Vo = corvale_mexgateway(varargin{:});\n"
-	"  r = 'returned';\n"
-	"end\n"
-	"function FC = without(FC, field)\n"
-	"  FC = rmfield(FC, field);\n"
-	"  FC.(['x' field]) = 0;\n"
-	"end\n"
-	"function FC = with(FC, field, value)\n"
-	"  FC.(field) = value;\n"
-	"end\n";
-
-structOctaveRun RunOctave(const std::string &szBody)
-{
-	testfiles::TempDir dir("mexgateway");
-	std::string szScript = dir / "calls.m";
-	/* A leading statement makes the file a script that may define functions. */
-	testfiles::WriteFile(szScript, std::string("1;\n") + szPrelude + szBody + "printf('CASE alive OK\\n');\n");
-	std::string szOutput = dir / "output.txt";
-	std::string szCommand = "cd " + Quote(dir.Dir()) + " && " OCTAVE_CLI
-							" --no-gui --norc --no-history --no-window-system --quiet calls.m > output.txt 2>&1";
-	structOctaveRun run;
-	run.nStatus = std::system(szCommand.c_str());
-	run.szOutput = testfiles::ReadFile(szOutput);
-	for (size_t start = 0, end; (end = run.szOutput.find('\n', start)) != std::string::npos; start = end + 1)
-	{
-		std::string szLine = run.szOutput.substr(start, end - start);
-		if (szLine.rfind("CASE ", 0) != 0)
-			continue;
-		size_t space = szLine.find(' ', 5);
-		run.cases[szLine.substr(5, space - 5)] = space == std::string::npos ? "" : szLine.substr(space + 1);
-	}
-	return run;
-}
-
-/* Octave names the function before the message and drops its last line end. */
-std::string Error(const std::string &szMessage)
-{
-	std::string s = szMessage;
-	if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\\n") == 0)
-		s.resize(s.size() - 2);
-	return "ERR[corvale_mexgateway: " + s + "]";
-}
-
-void ExpectAlive(const structOctaveRun &run)
-{
-	EXPECT_EQ(run.nStatus, 0) << run.szOutput;
-	EXPECT_EQ(run.cases.count("alive"), 1u) << run.szOutput;
-}
+using namespace octaverun;
 
 std::string Port(const echoserver::EchoServer &server) { return std::to_string(server.Port()); }
 

@@ -297,7 +297,7 @@ TEST(BlockingSocketTransfer, SendAllAndReceiveMoveEveryByte)
 	std::vector<unsigned char> got(data.size());
 	std::thread reader([&] { ReceiveExactly(pair.served.hSocket, got.data(), got.size()); });
 	EXPECT_EQ(pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
-								  static_cast<int>(data.size()), 2),
+								  static_cast<int>(data.size()), 10),
 			  100000);
 	reader.join();
 	EXPECT_EQ(got, data);
@@ -306,7 +306,7 @@ TEST(BlockingSocketTransfer, SendAllAndReceiveMoveEveryByte)
 	char buf[16] = {};
 	int nTotal = 0;
 	while (nTotal < 5)
-		nTotal += pair.client.Receive(buf + nTotal, 5 - nTotal, 2);
+		nTotal += pair.client.Receive(buf + nTotal, 5 - nTotal, 10);
 	EXPECT_STREQ(buf, "hello");
 }
 

@@ -31,6 +31,7 @@ struct GoldenCase
 	const char *server; /* as typed */
 	const char *base;   /* as typed */
 	const char *dev;    /* lower case: directory and file names */
+	const char *err;    /* the warnings about records not read as written */
 };
 
 void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.list; }
@@ -51,7 +52,7 @@ TEST_P(ClasswrightGolden, WritesTheExpectedBytes)
 	RunResult r = tree.Run({c.server, c.list, c.base});
 	ASSERT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out, "unitsmith\n");
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, c.err);
 
 	fs::path golden = kGolden / "_builds" / "server" / "labrig" / "devices" / c.dev;
 	for (const std::string &name : OutputNames(c.dev))
@@ -64,9 +65,18 @@ TEST_P(ClasswrightGolden, WritesTheExpectedBytes)
 
 INSTANTIATE_TEST_SUITE_P(
 	Lists, ClasswrightGolden,
-	::testing::Values(GoldenCase{"Sensor.txt", "LabRig", "classdevice", "sensor"},
-					  GoldenCase{"Probe.txt", "LABRIG", "CLASSTAVDEVICE", "probe"},
-					  GoldenCase{"Blank.txt", "labrig", "classPCIDevice", "blank"}),
+	::testing::Values(
+		GoldenCase{"Sensor.txt", "LabRig", "classdevice", "sensor",
+				   "classwright: Sensor.txt:2: warning: register \"CONTROL\" reinterpreted: offset \"12345\" "
+				   "does not fit 16 bits and is taken as 0x2345\n"
+				   "classwright: Sensor.txt:4: warning: record \"BOGUS\" skipped: offset \"zz\" is not a "
+				   "hexadecimal number; the next record starts at \"zz\"\n"
+				   "classwright: Sensor.txt:4: warning: register \"zz\" reinterpreted: it starts at \"zz\", "
+				   "where the skipped record stopped\n"
+				   "classwright: Sensor.txt:5: warning: register \"MODE\" reinterpreted: start bit \"-1\" does "
+				   "not fit 0 to 65535 and is taken as 65535; initial value \"-1\" is taken as 0xFFFFFFFF\n"},
+		GoldenCase{"Probe.txt", "LABRIG", "CLASSTAVDEVICE", "probe", ""},
+		GoldenCase{"Blank.txt", "labrig", "classPCIDevice", "blank", ""}),
 	[](const ::testing::TestParamInfo<GoldenCase> &i) { return std::string(i.param.dev); });
 
 // The committed engine sources are the generator's text for its register list.
@@ -78,6 +88,7 @@ TEST(ClasswrightEngine, RegeneratesTheCommittedEngine)
 
 	RunResult r = tree.Run({"corvale", "QuelixIIEngine.txt", "classTAVDevice"});
 	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
 	for (const std::string &name : OutputNames("quelixiiengine"))
 		EXPECT_EQ(ReadFile(dir / name), ReadFile(kEngine / name)) << name;
 }
@@ -186,6 +197,70 @@ TEST(ClasswrightArguments, UnknownBaseClassExitsWithStatusOne)
 					 "classPCIDevice or classPCIBridge)\n");
 	EXPECT_TRUE(fs::is_empty(dir));
 }
+
+struct WarningCase
+{
+	const char *name;
+	std::string list;
+	std::string err; /* every warning line, exactly */
+};
+
+void PrintTo(const WarningCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightWarnings : public ::testing::TestWithParam<WarningCase>
+{
+};
+
+// A record the list's reading rule skips or reads otherwise than written
+// still generates as read, with one warning line on standard error that names
+// the list's line; the records read as written give none.
+TEST_P(ClasswrightWarnings, OneLinePerRecordNotReadAsWritten)
+{
+	const WarningCase &c = GetParam();
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.txt", c.list);
+	tree.MakeDeviceDir("labrig", "probe");
+	RunResult r = tree.Run({"labrig", "Probe.txt", "classDevice"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(r.err, c.err);
+}
+
+const std::string kWarn = "classwright: Probe.txt:";
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, ClasswrightWarnings,
+	::testing::Values(
+		WarningCase{"TypoInOffset",
+					"GOOD 0 0 32 1 1 1 0 apiDWORD\nTYPO 00G4 0 32 1 1 1 00000000 apiDWORD\n"
+					"LAST 8 0 32 1 1 1 0 apiDWORD\n",
+					kWarn + "2: warning: record \"TYPO\" skipped: offset \"00G4\" stops at \"G4\", which is "
+							"no decimal start bit; the next record starts at \"G4\"\n" +
+						kWarn + "2: warning: register \"G4\" reinterpreted: it starts at \"G4\", where the "
+								"skipped record stopped; initial value \"apiDWORD\" stops at \"piDWORD\", which "
+								"goes on as the width type\n"},
+		WarningCase{"NineDigitInitialValue", "CTL 0 0 32 1 1 1 123456789 apiDWORD\n",
+					kWarn + "1: warning: register \"CTL\" reinterpreted: initial value \"123456789\" stops at "
+							"\"9\", which goes on as the width type\n" +
+						kWarn + "1: warning: record \"apiDWORD\" skipped: the list ends after 1 of its 9 fields\n"},
+		WarningCase{"WideNumbers", "CTL 1FFFF 3 70000 1 1 1 0 apiDWORD\n",
+					kWarn + "1: warning: register \"CTL\" reinterpreted: offset \"1FFFF\" does not fit 16 bits and "
+							"is taken as 0xFFFF; bit count \"70000\" does not fit 0 to 65535 and is taken as "
+							"4464\n"},
+		WarningCase{"SignWithoutDigits", "CTL - 0 8 1 1 1 0 apiBYTE\n",
+					kWarn + "1: warning: record \"CTL\" skipped: offset \"-\" is not a hexadecimal number; the "
+							"next record starts at \"0\"\n" +
+						kWarn + "1: warning: record \"0\" skipped: the list ends after 7 of its 9 fields\n"},
+		WarningCase{"PrefixWithoutDigits", "CTL 0xZ 0 8 1 1 1 0 apiBYTE\r\nOK 4 0 8 1 1 1 0 apiBYTE\r\n",
+					kWarn + "1: warning: record \"CTL\" skipped: offset \"0xZ\" stops at \"Z\", which is no "
+							"decimal start bit; the next record starts at \"Z\"\n" +
+						kWarn + "1: warning: register \"Z\" reinterpreted: it starts at \"Z\", where the skipped "
+								"record stopped; initial value \"apiBYTE\" stops at \"piBYTE\", which goes on as "
+								"the width type\n"},
+		WarningCase{"RecordAcrossLinesCutShort", "CTL 0 0 32 1 1 1 0 apiDWORD\nTAIL 4\n 0 8\n1 1\n",
+					kWarn + "2: warning: record \"TAIL\" skipped: the list ends after 6 of its 9 fields\n"},
+		WarningCase{"ReadAsWritten", "A 0x0 0 1 TRUE FALSE (1) 0X0000FFFF apiBYTE B 04 7 1 1 1 1 FF apiBYTE\n", ""}),
+	[](const ::testing::TestParamInfo<WarningCase> &i) { return std::string(i.param.name); });
 
 struct FailureCase
 {

@@ -65,7 +65,7 @@ TEST(MexGatewayWriter, GoldenBytes)
 		const char *szName;
 		std::string szPath;
 	} cases[] = {
-		{"corvale", Tree("_builds/host/corvale/simulations/mexgateway/mexgateway.cpp")},
+		{"Corvale", Tree("_builds/host/corvale/simulations/mexgateway/mexgateway.cpp")},
 		{"Trident", Golden("trident/_builds/host/trident/simulations/mexgateway/mexgateway.cpp")},
 	};
 	for (const auto &c : cases)
@@ -107,7 +107,7 @@ TEST(MexGatewayWriter, Placeholders)
 /* Banner marks carry one tab; frames are four rows of 77 '=' between marks led by 15 tabs or 75 blanks. */
 TEST(MexGatewayWriter, Layout)
 {
-	std::vector<std::string> lines = Lines(Gateway("corvale"));
+	std::vector<std::string> lines = Lines(Gateway("Corvale"));
 	ASSERT_GT(lines.size(), 40u);
 	const std::string szBlanks(75, ' ');
 	const std::string szTabs(15, '\t');
@@ -155,7 +155,7 @@ TEST(MexGatewayWriter, Layout)
 /* The texts MATLAB users see, the lines that move data, in the order the call runs them. */
 TEST(MexGatewayWriter, MessagesAndExchangeInOrder)
 {
-	std::string szText = Gateway("corvale");
+	std::string szText = Gateway("Corvale");
 	const char *steps[] = {
 		"mexErrMsgTxt(\"Socket Failure\\n\");",
 		"if (nlhs == ATTR_nlhs)",
@@ -166,7 +166,7 @@ TEST(MexGatewayWriter, MessagesAndExchangeInOrder)
 		"ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeClient, theFunctionControl.szIPAddress, "
 		"theFunctionControl.wPort);",
 		"if (theFunctionControl.bServerBigEndian == TRUE)",
-		"memcpy(&theNFunctionControl, &theFunctionControl, sizeof(structcorvaleFunctionControl));",
+		"memcpy(&theNFunctionControl, &theFunctionControl, sizeof(structCorvaleFunctionControl));",
 		"dwTemp = htonl(theNFunctionControl.dwAlgorithmVectorLength);",
 		"theNFunctionControl.dwAlgorithmVectorLength = dwTemp;",
 		"wRowsVi = mxGetM(prhs[0]);",
@@ -179,12 +179,12 @@ TEST(MexGatewayWriter, MessagesAndExchangeInOrder)
 		"plhs[0] = mxCreateNumericMatrix(1, wColsVo, mxUINT32_CLASS, mxREAL);",
 		"plhs[0] = mxCreateNumericMatrix(1, wColsVo, mxSINGLE_CLASS, mxREAL);",
 		"plhs[0] = mxCreateNumericMatrix(1, wColsVo, mxDOUBLE_CLASS, mxREAL);",
-		"ptrVi = (ATTRclasscorvaleFUNCTIONALDATATYPE *)mxGetPr(prhs[0]);",
-		"ptrVo = (ATTRclasscorvaleFUNCTIONALDATATYPE *)mxGetPr(plhs[0]);",
+		"ptrVi = (ATTRclassCorvaleFUNCTIONALDATATYPE *)mxGetPr(prhs[0]);",
+		"ptrVo = (ATTRclassCorvaleFUNCTIONALDATATYPE *)mxGetPr(plhs[0]);",
 		"mexfunction_createvector(wColsVo, &ptrTempVector);",
 		"ptrTempVector->ptrData = ptrVo;",
-		"mexfunction_senddata(ptrVi, wColsVi*sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE), ptrChannel)",
-		"mexfunction_receivedata(ptrTempVector->ptrData, wColsVo*sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE), ptrChannel)",
+		"mexfunction_senddata(ptrVi, wColsVi*sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE), ptrChannel)",
+		"mexfunction_receivedata(ptrTempVector->ptrData, wColsVo*sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE), ptrChannel)",
 		"ucAcknowledgement = 1;",
 		"mexfunction_senddata(&ucAcknowledgement, 1, ptrChannel)",
 		"// Sleep(1);",

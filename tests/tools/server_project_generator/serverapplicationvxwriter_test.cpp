@@ -33,7 +33,7 @@ bool Contains(const std::string &szText, const std::string &szPart) { return szT
 TEST(ServerApplicationVxWriter, GoldenBytes)
 {
 	const char *szTreeFile = "/../../../_builds/server/corvale/serverapplications/serverapplication/serverapplication_vx.cpp";
-	std::string szCorvale = WriteServerApplicationVx(Project("corvale", {"QuelixIIEngine"}), "serverapplication_vx");
+	std::string szCorvale = WriteServerApplicationVx(Project("Corvale", {"QuelixIIEngine"}), "serverapplication_vx");
 	EXPECT_EQ(szCorvale, testfiles::ReadFile(Here() + szTreeFile));
 	std::string szTrident =
 		WriteServerApplicationVx(Project("Trident", {"EngineA", "EngineB", "EngineC"}), "serverapplication_vx");

@@ -31,7 +31,7 @@ structProject Project(const std::string &szName, std::vector<std::string> device
 	return p;
 }
 
-structProject Corvale() { return Project("corvale", {"QuelixIIEngine"}); }
+structProject Corvale() { return Project("Corvale", {"QuelixIIEngine"}); }
 structProject Trident() { return Project("Trident", {"EngineA", "EngineB", "EngineC"}); }
 
 bool Contains(const std::string &szText, const std::string &szPart) { return szText.find(szPart) != std::string::npos; }
@@ -86,27 +86,27 @@ TEST(ServerClassWriters, CorvaleLines)
 	std::string szHeader = WriteServerClassHeader(Corvale());
 	std::string szSource = WriteServerClassSource(Corvale());
 	const char *headerLines[] = {
-		"#ifndef   classcorvale_Included \r\n",
+		"#ifndef   classCorvale_Included \r\n",
 		"#include\t<_builds/server/corvale/devices/quelixiiengine/classquelixiiengine.h> \r\n",
-		"#define\tCNSTcorvaleQuelixIIEngineOFFSET              0x00000000\r\n",
-		"#define\tstructcorvaleEngineFunctionalPorts\t\tstructQuelixIIEngineFunctionalPorts\r\n",
-		"#define\tstructcorvaleEngineBehavioralPorts\t\tstructQuelixIIEngineBehavioralPorts\r\n",
+		"#define\tCNSTCorvaleQuelixIIEngineOFFSET              0x00000000\r\n",
+		"#define\tstructCorvaleEngineFunctionalPorts\t\tstructQuelixIIEngineFunctionalPorts\r\n",
+		"#define\tstructCorvaleEngineBehavioralPorts\t\tstructQuelixIIEngineBehavioralPorts\r\n",
 		"\t#define\tpntr_classDesignatedDevice\t\t\tpntr_classQuelixIIEngine  \r\n",
 		"\t#define\tstructDesignatedDeviceFunctionControl\tstructQuelixIIEngineFunctionControl\r\n",
 		"     pntr_classQuelixIIEngine   ptrQuelixIIEngine; \r\n",
 		"     pntr_classQuelixIIEngine   ptrDesignatedDevice; // One and only one device",
 		"// These values need to be filled in by user to reflect actual hardware\r\n"
-		"#define\tATTRclasscorvaleVendorCode           -1\r\n#define\tATTRclasscorvaleDeviceID\t\t-1\r\n",
-		"}    structcorvaleFunctionControl;\r\n",
-		"typedef\tclasscorvale\t*pntr_classcorvale;",
+		"#define\tATTRclassCorvaleVendorCode           -1\r\n#define\tATTRclassCorvaleDeviceID\t\t-1\r\n",
+		"}    structCorvaleFunctionControl;\r\n",
+		"typedef\tclassCorvale\t*pntr_classCorvale;",
 	};
 	for (const char *szLine : headerLines)
 		EXPECT_TRUE(Contains(szHeader, szLine)) << szLine;
 	const char *sourceLines[] = {
 		"#include  <include/server/classcorvale.h> \r\n",
-		"\t\tthis->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress00+CNSTcorvaleQuelixIIEngineOFFSET, "
+		"\t\tthis->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress00+CNSTCorvaleQuelixIIEngineOFFSET, "
 		"this->ptrPlatform);\r\n\t\tthis->ptrDesignatedDevice = this->ptrQuelixIIEngine;\r\n",
-		"\tthis->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress + CNSTcorvaleQuelixIIEngineOFFSET, "
+		"\tthis->ptrQuelixIIEngine = new classQuelixIIEngine(0, 0, ptrBaseAddress + CNSTCorvaleQuelixIIEngineOFFSET, "
 		"this->ptrPlatform);\r\n\tthis->ptrDesignatedDevice = this->ptrQuelixIIEngine;\r\n",
 		"\tdelete this->ptrQuelixIIEngine;\r\n\tdelete this->ptrPlatform;\r\n",
 		"\tswitch(ucDeviceIndex) \r\n\t{ \r\n\tdefault: \r\n\r\n\t\tbreak; \r\n\r\n\t} \r\n",
@@ -115,7 +115,7 @@ TEST(ServerClassWriters, CorvaleLines)
 	for (const char *szLine : sourceLines)
 		EXPECT_TRUE(Contains(szSource, szLine)) << szLine;
 	/* Neither file qualifies a declaration inside the class or ends the program. */
-	EXPECT_FALSE(Contains(szHeader, "classcorvale::"));
+	EXPECT_FALSE(Contains(szHeader, "classCorvale::"));
 	EXPECT_FALSE(Contains(szSource, "exit("));
 }
 

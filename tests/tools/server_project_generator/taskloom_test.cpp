@@ -95,7 +95,8 @@ TEST_F(CorvaleRun, RegeneratesTheCommittedProject)
 }
 
 // Nothing generated is committed that this run does not write (the engine's
-// own files in its device directory come from classwright).
+// own files in its device directory come from classwright; the user's
+// completion of the project lies in its own folder).
 TEST(CorvaleCommitted, HoldsNoStaleFiles)
 {
 	std::set<std::string> generated;
@@ -107,7 +108,8 @@ TEST(CorvaleCommitted, HoldsNoStaleFiles)
 		{
 			std::string rel = fs::relative(e.path(), kRepo).string();
 			bool bEngineFile = e.path().parent_path().parent_path() == kRepo / "_builds/server/corvale/devices";
-			if (e.is_regular_file() && !bEngineFile)
+			bool bUserFile = rel.rfind("_builds/server/corvale/completion/", 0) == 0;
+			if (e.is_regular_file() && !bEngineFile && !bUserFile)
 				committed.insert(rel);
 		}
 	for (const std::string &file : generated)

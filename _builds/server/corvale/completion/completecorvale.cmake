@@ -23,10 +23,10 @@ function(replace_once text_var anchor replacement what)
 endfunction()
 
 file(READ ${SOURCE_HEADER} header)
-replace_once(header "#define\tATTRclasscorvaleVendorCode           -1"
-  "#define\tATTRclasscorvaleVendorCode           ${VENDOR_CODE}" "the vendor code")
-replace_once(header "#define\tATTRclasscorvaleDeviceID\t\t-1"
-  "#define\tATTRclasscorvaleDeviceID\t\t${DEVICE_ID}" "the device identifier")
+replace_once(header "#define\tATTRclassCorvaleVendorCode           -1"
+  "#define\tATTRclassCorvaleVendorCode           ${VENDOR_CODE}" "the vendor code")
+replace_once(header "#define\tATTRclassCorvaleDeviceID\t\t-1"
+  "#define\tATTRclassCorvaleDeviceID\t\t${DEVICE_ID}" "the device identifier")
 file(WRITE ${OUTPUT}/include/server/classcorvale.h "${header}")
 
 file(READ ${SOURCE_CLASS} source)

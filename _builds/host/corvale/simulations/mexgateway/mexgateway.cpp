@@ -42,23 +42,23 @@ vii.      Local Data Definitions and Prototypes.                           */
 #define	ATTRREMOTEIPADDRESS			"127.0.0.1"
 #define	ATTRMAXIMUMVECTORLENGTH		65536	// The largest vector a server of the project holds.
 
-enAPIReturnCodes mexfunction_validatefunctioncontrol(pntr_structcorvaleFunctionControl ptrFunctionControl, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+enAPIReturnCodes mexfunction_validatefunctioncontrol(pntr_structCorvaleFunctionControl ptrFunctionControl, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 enAPIReturnCodes mexfunction_senddata(void *ptrData, apiDWORD dwTransferCount, pntr_classTCPIPChannel ptrChannel);
 enAPIReturnCodes mexfunction_receivedata(void *ptrData, apiDWORD dwTransferCount, pntr_classTCPIPChannel ptrChannel);
 void mexfunction_createvector(apiDWORD dwSize, pntr_classVector *ptrptrVector);
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
-	ATTRclasscorvaleFUNCTIONALDATATYPE	*ptrVi;
-	ATTRclasscorvaleFUNCTIONALDATATYPE	*ptrVo;
+	ATTRclassCorvaleFUNCTIONALDATATYPE	*ptrVi;
+	ATTRclassCorvaleFUNCTIONALDATATYPE	*ptrVo;
 	int								wRowsVi;
 	int								wColsVi;
 	int								wRowsVo;
 	int								wColsVo;
 	apiDWORD							dwTemp;
 	pntr_classVector					ptrTempVector;
-	structcorvaleFunctionControl		theFunctionControl={0};
-	structcorvaleFunctionControl		theNFunctionControl={0};
+	structCorvaleFunctionControl		theFunctionControl={0};
+	structCorvaleFunctionControl		theNFunctionControl={0};
 	pntr_classTCPIPChannel				ptrChannel;
 	apiBYTE								ucAcknowledgement;
 	enAPIReturnCodes					rtrnParameter;
@@ -119,14 +119,14 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 				Setup the input vectors and function control element						*/
 				if (theFunctionControl.bServerBigEndian == TRUE)
 				{
-					memcpy(&theNFunctionControl, &theFunctionControl, sizeof(structcorvaleFunctionControl));
+					memcpy(&theNFunctionControl, &theFunctionControl, sizeof(structCorvaleFunctionControl));
 					dwTemp = htonl(theNFunctionControl.dwAlgorithmVectorLength);
 					theNFunctionControl.dwAlgorithmVectorLength = dwTemp;
-					rtrnParameter = mexfunction_senddata(&theNFunctionControl, sizeof(structcorvaleFunctionControl), ptrChannel);
+					rtrnParameter = mexfunction_senddata(&theNFunctionControl, sizeof(structCorvaleFunctionControl), ptrChannel);
 				}
 				else
 				{
-					rtrnParameter = mexfunction_senddata(&theFunctionControl, sizeof(structcorvaleFunctionControl), ptrChannel);
+					rtrnParameter = mexfunction_senddata(&theFunctionControl, sizeof(structCorvaleFunctionControl), ptrChannel);
 				}
 				wRowsVi = mxGetM(prhs[0]);
 				wColsVi = mxGetN(prhs[0]);
@@ -144,7 +144,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 															/*
 					Create an array to hold the output data									*/
 					plhs[0] = NULL;
-					switch(ATTRclasscorvaleVECTORELEMENTTYPE)
+					switch(ATTRclassCorvaleVECTORELEMENTTYPE)
 					{
 						case ecVectorElementTypeAPIBYTE:
 							plhs[0] = mxCreateNumericMatrix(1, wColsVo, mxUINT8_CLASS, mxREAL);
@@ -172,8 +172,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 					{
 															/*
 						Now get the pointer to the left-hand vector							*/
-						ptrVi = (ATTRclasscorvaleFUNCTIONALDATATYPE *)mxGetPr(prhs[0]);
-						ptrVo = (ATTRclasscorvaleFUNCTIONALDATATYPE *)mxGetPr(plhs[0]);
+						ptrVi = (ATTRclassCorvaleFUNCTIONALDATATYPE *)mxGetPr(prhs[0]);
+						ptrVo = (ATTRclassCorvaleFUNCTIONALDATATYPE *)mxGetPr(plhs[0]);
 
 															/*
 						Allocate a vector object in which the server-side data will be caught	*/
@@ -188,11 +188,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 						Send the data to the server-side (the model assumes that the server
 						side is pending on a socket connection from the client side, holding
 						on an accept)														*/
-						if (mexfunction_senddata(ptrVi, wColsVi*sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE), ptrChannel) != ecAPIFunctionSuccessful)
+						if (mexfunction_senddata(ptrVi, wColsVi*sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE), ptrChannel) != ecAPIFunctionSuccessful)
 						{
 							szError = "ERROR: SendData.\n";
 						}
-						else if (mexfunction_receivedata(ptrTempVector->ptrData, wColsVo*sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE), ptrChannel) != ecAPIFunctionSuccessful)
+						else if (mexfunction_receivedata(ptrTempVector->ptrData, wColsVo*sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE), ptrChannel) != ecAPIFunctionSuccessful)
 						{
 							szError = "ERROR: ReceiveData.\n";
 						}
@@ -244,7 +244,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 															*/
 }
 
-enAPIReturnCodes mexfunction_validatefunctioncontrol(pntr_structcorvaleFunctionControl ptrFunctionControl, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
+enAPIReturnCodes mexfunction_validatefunctioncontrol(pntr_structCorvaleFunctionControl ptrFunctionControl, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
 	enAPIReturnCodes	rtrnParameter;
 	int					wNumFields;
@@ -452,7 +452,7 @@ void mexfunction_createvector(apiDWORD dwSize, pntr_classVector *ptrptrVector)
 	XAxis.lwOffset = 0;
 	XAxis.lwStride = 1;
 
-	*ptrptrVector = new classVector(ecI0Port, &TAxis, &ZAxis, &YAxis, &XAxis, false, NULL, ATTRclasscorvaleVECTORELEMENTTYPE, sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE));
+	*ptrptrVector = new classVector(ecI0Port, &TAxis, &ZAxis, &YAxis, &XAxis, false, NULL, ATTRclassCorvaleVECTORELEMENTTYPE, sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE));
 	(*ptrptrVector)->bLinearAddressPattern = true;
 															/*
 =============================================================================

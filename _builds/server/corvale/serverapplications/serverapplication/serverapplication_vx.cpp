@@ -41,7 +41,7 @@ vii.      Local Data Definitions and Prototypes.                           */
 				apiWORD				wPort
 				);
 		void	corvale_configurationserver(
-				pntr_classcorvale		ptrServer,
+				pntr_classCorvale		ptrServer,
 				char					*szIPAddress,
 				apiWORD				wPort
 				);
@@ -114,7 +114,7 @@ char		*szIPAddress,
 apiWORD	wPort
 )
 {
-pntr_classcorvale		ptrServer;
+pntr_classCorvale		ptrServer;
 char					*ptrBaseAddress;
 apiDWORD				i;
 pntr_classAPILibrary		ptrFrameCounter;
@@ -126,7 +126,7 @@ apiBOOL				bTerminate;
 char					szLocalIPAddress[256];
 apiWORD				wLocalPort;
 apiDWORD				dwTransferSize;
-structcorvaleFunctionControl	theFunction={0};
+structCorvaleFunctionControl	theFunction={0};
 structDimension			TAxis={0}; // D3
 structDimension			ZAxis={0}; // D2
 structDimension			YAxis={0}; // D1
@@ -161,17 +161,17 @@ apiBOOL				bConfigurationServerSpawned;
 															/*
 	Create the Configuration Request Message Q.		*/
 	msgConfigurationRequestMessageQ = msgQCreate(1,sizeof(apiDWORD),MSG_Q_PRIORITY);
-	#ifdef	ATTRclasscorvaleSIMULATIONMODE
-	ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+	#ifdef	ATTRclassCorvaleSIMULATIONMODE
+	ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
 	#else
-	wVendorCode = ATTRclasscorvaleVendorCode;
-	wDeviceID = ATTRclasscorvaleDeviceID;
+	wVendorCode = ATTRclassCorvaleVendorCode;
+	wDeviceID = ATTRclassCorvaleDeviceID;
 	#endif
 															/*
 	If the Configuration Request Message Queue and Semephore have been created,	*/
 	if ((semConfigurationRequestSemaphore != NULL) && (msgConfigurationRequestMessageQ != NULL))
 	{
-		#ifdef	ATTRclasscorvaleSIMULATIONMODE
+		#ifdef	ATTRclassCorvaleSIMULATIONMODE
 		if (ptrBaseAddress != NULL)
 		#else
 		if ((wVendorCode != -1) && (wDeviceID != -1))
@@ -179,10 +179,10 @@ apiBOOL				bConfigurationServerSpawned;
 		{
 															/*
 			Instantiate the system component.		*/
-			#ifdef	ATTRclasscorvaleSIMULATIONMODE
-			ptrServer = new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+			#ifdef	ATTRclassCorvaleSIMULATIONMODE
+			ptrServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 			#else
-			ptrServer = new classcorvale(wVendorCode, wDeviceID, 0);
+			ptrServer = new classCorvale(wVendorCode, wDeviceID, 0);
 			#endif
 															/*
 			if the system component was successfully instantiated,	*/
@@ -236,8 +236,8 @@ apiBOOL				bConfigurationServerSpawned;
 								&XAxis,
 								TRUE,
 								NULL,
-								ATTRclasscorvaleVECTORELEMENTTYPE,
-								sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE));
+								ATTRclassCorvaleVECTORELEMENTTYPE,
+								sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE));
 				ptrVi->bLinearAddressPattern = TRUE;
 
 				ptrVo = new classVector(ecOutputPort,
@@ -247,8 +247,8 @@ apiBOOL				bConfigurationServerSpawned;
 								&XAxis,
 								TRUE,
 								NULL,
-								ATTRclasscorvaleVECTORELEMENTTYPE,
-								sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE));
+								ATTRclassCorvaleVECTORELEMENTTYPE,
+								sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE));
 				ptrVo->bLinearAddressPattern = TRUE;
 															/*
 				Repetitively upload and download data from the system component.	*/
@@ -309,9 +309,9 @@ apiBOOL				bConfigurationServerSpawned;
 								If the channel was successfully opened,		*/
 								if (rtrnParameter == ecAPIFunctionSuccessful)
 								{
-									rtrnParameter = ptrChannel->ReceiveData(&theFunction, sizeof(structcorvaleFunctionControl));
+									rtrnParameter = ptrChannel->ReceiveData(&theFunction, sizeof(structCorvaleFunctionControl));
 									if ((rtrnParameter == ecAPIFunctionSuccessful) &&
-									    (theFunction.dwAlgorithmVectorLength > ptrVi->StorageCapacity() / sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE)))
+									    (theFunction.dwAlgorithmVectorLength > ptrVi->StorageCapacity() / sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE)))
 									{
 										printf("WARNING :: Vector length %lu exceeds the input vector, connection closed.\n",
 											(unsigned long)theFunction.dwAlgorithmVectorLength);
@@ -320,7 +320,7 @@ apiBOOL				bConfigurationServerSpawned;
 									}
 									if (rtrnParameter == ecAPIFunctionSuccessful)
 									{
-										dwTransferSize = theFunction.dwAlgorithmVectorLength * sizeof(ATTRclasscorvaleFUNCTIONALDATATYPE); // Place element size here
+										dwTransferSize = theFunction.dwAlgorithmVectorLength * sizeof(ATTRclassCorvaleFUNCTIONALDATATYPE); // Place element size here
 										ptrVi->dwTotalNumBytes = dwTransferSize;
 										ptrVo->dwTotalNumBytes = dwTransferSize;
 										rtrnParameter = ptrChannel->ReceiveData(ptrVi->ptrData, dwTransferSize //ptrVi->dwTotalNumBytes 
@@ -383,7 +383,7 @@ apiBOOL				bConfigurationServerSpawned;
 			else
 			{
 			}
-			#ifdef	ATTRclasscorvaleSIMULATIONMODE
+			#ifdef	ATTRclassCorvaleSIMULATIONMODE
 			free(ptrBaseAddress);
 			#endif
 		}
@@ -475,13 +475,13 @@ apiBYTE		byByte3;
 }
 
 void corvale_configurationserver(
-pntr_classcorvale	ptrServer,
+pntr_classCorvale	ptrServer,
 char		*szIPAddress,
 apiWORD	wPort
 )
 {
 pntr_classTCPIPChannel	ptrConfigurationChannel;
-pntr_classcorvale		ptrConfigServer;
+pntr_classCorvale		ptrConfigServer;
 structPayloadHailingMessage	theHailingPacket={0};
 enAPIReturnCodes		ecStatus;
 enAPIReturnCodes		rtrnParameter;
@@ -607,16 +607,16 @@ char				*ptrBaseAddress;
 				taskDelay(60);
 															/*
 				Reconfigure System			*/
-				#ifdef	ATTRclasscorvaleSIMULATIONMODE
-				ptrBaseAddress = (char *)calloc(ATTRclasscorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
+				#ifdef	ATTRclassCorvaleSIMULATIONMODE
+				ptrBaseAddress = (char *)calloc(ATTRclassCorvaleSIMULATIONMODEADDRESSSPACE, sizeof(char));
 				#else
-				wVendorCode = ATTRclasscorvaleVendorCode;
-				wDeviceID = ATTRclasscorvaleDeviceID;
+				wVendorCode = ATTRclassCorvaleVendorCode;
+				wDeviceID = ATTRclassCorvaleDeviceID;
 				#endif
-				#ifdef	ATTRclasscorvaleSIMULATIONMODE
-				ptrConfigServer = new classcorvale((apiPHYSICALADDRESS)ptrBaseAddress);
+				#ifdef	ATTRclassCorvaleSIMULATIONMODE
+				ptrConfigServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 				#else
-				ptrConfigServer = new classcorvale(wVendorCode, wDeviceID, 0);
+				ptrConfigServer = new classCorvale(wVendorCode, wDeviceID, 0);
 				#endif
 				if (ptrConfigServer != NULL)
 				{
@@ -635,7 +635,7 @@ char				*ptrBaseAddress;
 				{
 					printf("\nCould not instantiate board\n");
 				}
-				#ifdef	ATTRclasscorvaleSIMULATIONMODE
+				#ifdef	ATTRclassCorvaleSIMULATIONMODE
 				free(ptrBaseAddress);
 				#endif
 				printf("reloading module\n");

@@ -1,0 +1,321 @@
+// The host road: the generated host client corvale_clientapplication_nt
+// against the generated host server, and against stand-in servers of the
+// test that look at what it sends or answer it wrongly.
+#include "hostappsprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using hostapps::Process;
+
+namespace
+{
+
+const std::string szName = "corvale_clientapplication_nt\n";
+const std::string szUsage = "usage :: corvale_clientapplication_nt szipaddress wport bendianess\n";
+const size_t nVectorSize = 8192;
+
+/* Passes the console spinner has marked: its counter runs from 0. */
+long GoodPasses(const std::string &szOut)
+{
+	static const std::regex reSpinner(R"(\r\[[-\\|/]\] \d\d:\d\d:\d\d:(\d+) )");
+	long nLast = -1;
+	for (std::sregex_iterator it(szOut.begin(), szOut.end(), reSpinner), end; it != end; ++it)
+		nLast = std::stol((*it)[1]);
+	return nLast + 1;
+}
+
+/* Waits (bounded) until the program's output satisfies fReady. */
+template <typename F> bool WaitForOutput(Process &p, F fReady)
+{
+	for (int i = 0; i < 4000; ++i)
+	{
+		if (fReady(p.Stdout()))
+			return true;
+		if (!p.Running())
+			return fReady(p.Stdout());
+		usleep(5000);
+	}
+	return false;
+}
+
+/* A listening loopback socket on a free port, for stand-in servers. */
+int Listener(uint16_t *ptrPort)
+{
+	int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in a{};
+	a.sin_family = AF_INET;
+	a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t n = sizeof a;
+	if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+		getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n) != 0)
+		throw std::runtime_error("no listener");
+	*ptrPort = ntohs(a.sin_port);
+	return fd;
+}
+
+/* Accepts one connection within ten seconds; -1 when none came. */
+int AcceptOne(int fdListen)
+{
+	pollfd pfd{fdListen, POLLIN, 0};
+	if (poll(&pfd, 1, 10000) != 1)
+		return -1;
+	int fd = accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
+	timeval tv{10, 0};
+	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+	setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+	return fd;
+}
+
+class HostRoad : public ::testing::Test
+{
+protected:
+	testfiles::TempDir dir{"hostroad"};
+
+	std::unique_ptr<Process> Client(uint16_t wPort, const std::string &szEndianness = "ecLittleEndian",
+									const std::string &szAddress = "127.0.0.1")
+	{
+		return std::make_unique<Process>(hostapps::Program("corvale_clientapplication_nt"),
+										 std::vector<std::string>{szAddress, std::to_string(wPort), szEndianness},
+										 dir.Dir(), "client");
+	}
+	/* The generated host server, listening when this returns (a connection
+	 * without a word costs it one dropped client). */
+	std::unique_ptr<Process> Server(uint16_t wPort)
+	{
+		auto p = std::make_unique<Process>(hostapps::Program("corvale_serverapplication_nt"),
+										   std::vector<std::string>{"127.0.0.1", std::to_string(wPort)}, dir.Dir(),
+										   "server");
+		int fd = hostapps::ConnectWhenListening(wPort, p.get());
+		EXPECT_GE(fd, 0) << "the server never listened";
+		if (fd >= 0)
+		{
+			EXPECT_TRUE(hostapps::HangUp(fd));
+		}
+		return p;
+	}
+};
+
+} // namespace
+
+TEST_F(HostRoad, WrongCommandLinesPrintTheUsageLine)
+{
+	const std::vector<std::vector<std::string>> theCommandLines = {
+		{}, {"127.0.0.1", "4000"}, {"127.0.0.1", "4000", "x", "y"}, {"127.0.0.1", "port", "ecServerBigEndian"}};
+	for (const auto &theArgs : theCommandLines)
+	{
+		Process p(hostapps::Program("corvale_clientapplication_nt"), theArgs, dir.Dir());
+		EXPECT_EQ(p.Wait(), 0);
+		EXPECT_EQ(p.Stdout(), szName + szUsage) << theArgs.size() << " arguments";
+	}
+}
+
+TEST_F(HostRoad, WithoutSimulationItConnectsNowhere)
+{
+	uint16_t wPort = 0;
+	int fdListen = Listener(&wPort);
+	Process p(hostapps::Program("corvale_clientapplication_nt_nosim"), {"127.0.0.1", std::to_string(wPort), "x"},
+			  dir.Dir());
+	EXPECT_EQ(p.Wait(), 0);
+	EXPECT_EQ(p.Stdout(), szName);
+	pollfd pfd{fdListen, POLLIN, 0};
+	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
+	close(fdListen);
+}
+
+// A log file that cannot be created: the name line, no connection, 0.
+TEST_F(HostRoad, WithoutItsLogFileItConnectsNowhere)
+{
+	uint16_t wPort = 0;
+	int fdListen = Listener(&wPort);
+	std::filesystem::create_directory(dir / "corvale_clientapplication_nt.log");
+	auto p = Client(wPort);
+	EXPECT_EQ(p->Wait(), 0);
+	EXPECT_EQ(p->Stdout(), szName);
+	pollfd pfd{fdListen, POLLIN, 0};
+	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
+	close(fdListen);
+}
+
+// The generated client and server agree on every vector: no pass reports a
+// difference. A pass can still be lost without one: the server listens only
+// while it waits for its next client, so a client that connects before the
+// server has closed its previous channel is dropped with that channel; such
+// a pass shows its transfer errors and "Data Lost", and the next pass is
+// served.
+TEST_F(HostRoad, ClientAndServerAgreeOnEveryVector)
+{
+	const uint16_t wPort = hostapps::FreePort();
+	auto pServer = Server(wPort);
+	auto pClient = Client(wPort);
+	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 50; }));
+	pClient->Stop();
+	ASSERT_TRUE(pServer->Running());
+	pServer->Stop();
+	const std::string szOut = pClient->Stdout();
+	ASSERT_EQ(szOut.substr(0, szName.size()), szName);
+	const std::string szRest = std::regex_replace(szOut.substr(szName.size()),
+												  std::regex(R"(\r\[[-\\|/]\] \d\d:\d\d:\d\d:\d+ )"), "");
+	EXPECT_TRUE(std::regex_match(szRest, std::regex(R"(((ERROR :: [^\n]*\n)+Data Lost\n)*)"))) << szRest;
+	const long nGood = GoodPasses(szOut);
+	EXPECT_GE(nGood, 50);
+	size_t nLost = 0;
+	for (size_t i = szRest.find("Data Lost"); i != std::string::npos; i = szRest.find("Data Lost", i + 1))
+		++nLost;
+	EXPECT_LT(static_cast<long>(nLost), nGood / 5 + 1) << "most passes are served";
+	EXPECT_EQ(pServer->Stdout(), "corvale_serverapplication_nt\n");
+	EXPECT_EQ(pClient->Stderr(), "");
+	EXPECT_EQ(pServer->Stderr(), "");
+}
+
+// The host server is little-endian: a client that takes it for big-endian
+// sends 8192 as 2097152, which the server refuses, pass after pass, and then
+// serves the next client that speaks its order.
+TEST_F(HostRoad, ALengthInTheWrongByteOrderIsRefused)
+{
+	const uint16_t wPort = hostapps::FreePort();
+	auto pServer = Server(wPort);
+	auto pClient = Client(wPort, "ecServerBigEndian");
+	const std::string szWarning = "WARNING :: Refused a transfer of 2097152 elements; the vectors hold 65536.\n";
+	EXPECT_TRUE(WaitForOutput(*pServer, [&](const std::string &s) { return s.find(szWarning + szWarning) != std::string::npos; }));
+	pClient->Stop();
+	EXPECT_EQ(GoodPasses(pClient->Stdout()), 0);
+	EXPECT_NE(pClient->Stdout().find("Data Lost\n"), std::string::npos);
+	auto pLittle = Client(wPort);
+	EXPECT_TRUE(WaitForOutput(*pLittle, [](const std::string &s) { return GoodPasses(s) >= 5; }));
+	pLittle->Stop();
+	EXPECT_TRUE(pServer->Running());
+}
+
+// The record as it leaves the client: the length in the byte order the third
+// argument names (any letter case), the address and port as given, the rest 0.
+TEST_F(HostRoad, TheRecordCarriesTheLengthInTheServersByteOrder)
+{
+	struct
+	{
+		const char *szEndianness;
+		uint8_t ucLength[4];
+	} theCases[] = {
+		{"ecServerBigEndian", {0x00, 0x00, 0x20, 0x00}},
+		{"ECSERVERBIGENDIAN", {0x00, 0x00, 0x20, 0x00}},
+		{"ecServerLittleEndian", {0x00, 0x20, 0x00, 0x00}},
+		{"big", {0x00, 0x20, 0x00, 0x00}},
+	};
+	for (const auto &c : theCases)
+	{
+		uint16_t wPort = 0;
+		int fdListen = Listener(&wPort);
+		auto pClient = Client(wPort, c.szEndianness);
+		int fd = AcceptOne(fdListen);
+		ASSERT_GE(fd, 0) << c.szEndianness;
+		std::vector<uint8_t> r(40);
+		ASSERT_TRUE(hostapps::ReceiveAll(fd, r.data(), r.size())) << c.szEndianness;
+		EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 4), std::vector<uint8_t>(c.ucLength, c.ucLength + 4))
+			<< c.szEndianness;
+		std::vector<uint8_t> theExpected = hostapps::Record(0, wPort);
+		EXPECT_EQ(std::vector<uint8_t>(r.begin() + 4, r.end()), std::vector<uint8_t>(theExpected.begin() + 4, theExpected.end()))
+			<< c.szEndianness;
+		pClient->Stop();
+		close(fd);
+		close(fdListen);
+	}
+}
+
+// A pass counts as good only when the whole output came back equal: a
+// server that alters one element, or closes before the output is complete,
+// gets "Data Lost" for every pass and never a spinner mark.
+TEST_F(HostRoad, APassIsGoodOnlyWhenTheWholeOutputArrivedEqual)
+{
+	enum enAnswer
+	{
+		ecEcho,
+		ecAltered,
+		ecShort
+	};
+	struct
+	{
+		const char *szWhat;
+		enAnswer ecAnswer;
+	} theCases[] = {{"one element altered", ecAltered}, {"half the output, then closed", ecShort}, {"an echo", ecEcho}};
+	for (const auto &c : theCases)
+	{
+		uint16_t wPort = 0;
+		int fdListen = Listener(&wPort);
+		auto pClient = Client(wPort);
+		for (int nPass = 0; nPass < 3; ++nPass)
+		{
+			int fd = AcceptOne(fdListen);
+			ASSERT_GE(fd, 0) << c.szWhat;
+			std::vector<uint8_t> r(40);
+			std::vector<double> v(nVectorSize);
+			ASSERT_TRUE(hostapps::ReceiveAll(fd, r.data(), r.size()));
+			ASSERT_TRUE(hostapps::ReceiveAll(fd, v.data(), v.size() * sizeof(double)));
+			size_t nBytes = v.size() * sizeof(double);
+			if (c.ecAnswer == ecAltered)
+				v[4321] += 1.0;
+			if (c.ecAnswer == ecShort)
+				nBytes /= 2;
+			ASSERT_TRUE(hostapps::SendAll(fd, v.data(), nBytes));
+			if (c.ecAnswer != ecShort)
+			{
+				uint8_t ucAck = 0;
+				EXPECT_TRUE(hostapps::ReceiveAll(fd, &ucAck, 1));
+				EXPECT_EQ(ucAck, 1);
+			}
+			close(fd);
+		}
+		// The third pass has ended once its result is out.
+		EXPECT_TRUE(WaitForOutput(*pClient, [&](const std::string &s) {
+			if (c.ecAnswer == ecEcho)
+				return GoodPasses(s) >= 3;
+			size_t n = 0;
+			for (size_t i = s.find("Data Lost\n"); i != std::string::npos; i = s.find("Data Lost\n", i + 1))
+				++n;
+			return n >= 3;
+		})) << c.szWhat;
+		pClient->Stop();
+		close(fdListen);
+		const std::string szOut = pClient->Stdout();
+		if (c.ecAnswer == ecEcho)
+		{
+			EXPECT_EQ(szOut.find("Data Lost"), std::string::npos) << szOut;
+		}
+		else
+		{
+			EXPECT_EQ(GoodPasses(szOut), 0) << c.szWhat << ": " << szOut;
+		}
+		if (c.ecAnswer == ecShort)
+		{
+			EXPECT_NE(szOut.find("ERROR :: Transfer Failed on vector receive.\n"), std::string::npos) << szOut;
+		}
+		EXPECT_EQ(pClient->Stderr(), "");
+	}
+}
+
+// With no server every step fails and the pass is lost; once the server is
+// there the passes are good again. An address longer than its array is cut.
+TEST_F(HostRoad, WithoutAServerPassesAreLostUntilItComes)
+{
+	const uint16_t wPort = hostapps::FreePort();
+	auto pClient = Client(wPort);
+	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }));
+	const std::string szBefore = pClient->Stdout();
+	for (const char *szLine : {"ERROR :: Transfer failed on function control receive.\n",
+							   "ERROR :: Transfer Failed on vector send.\n", "ERROR :: Transfer Failed on vector receive.\n",
+							   "ERROR :: Transfer Failed on acknowledge.\n"})
+		EXPECT_NE(szBefore.find(szLine), std::string::npos) << szLine;
+	EXPECT_EQ(GoodPasses(szBefore), 0);
+
+	auto pServer = Server(wPort);
+	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 10; }));
+	pClient->Stop();
+	pServer->Stop();
+
+	auto pLong = Client(wPort, "ecLittleEndian", std::string(200, '1'));
+	EXPECT_TRUE(WaitForOutput(*pLong, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }));
+	EXPECT_TRUE(pLong->Running());
+	pLong->Stop();
+	EXPECT_EQ(pLong->Stderr(), "");
+}
