@@ -37,21 +37,25 @@ TEST(MexGatewayOctave, RoundTripsReturnTheInput)
 		"report('lowerfalse', @() roundtrip(1:8, with(fc(" + p + ", 8), 'bServerBigEndian', 'false')));\n"
 		"report('fraction', @() roundtrip(1:8, fc(" + p + ", 8.9)));\n"
 		"report('rowvector', @() roundtrip(1:4, fc(" + p + ", [4 99])));\n"
-		"report('defaultlength', @() roundtrip(1:1024, without(fc(" + p + ", 0), 'dwAlgorithmVectorLength')));\n";
+		"report('defaultlength', @() roundtrip(1:1024, without(fc(" + p + ", 0), 'dwAlgorithmVectorLength')));\n"
+		"report('defaultendian', @() roundtrip(1:16, without(fc(" + p + ", 16), 'bServerBigEndian')));\n";
 	structOctaveRun run = RunOctave(szBody);
 	ExpectAlive(run);
 	const std::pair<const char *, const char *> expected[] = {
 		{"len0", "OK 1x0 same=1"},		   {"len1", "OK 1x1 same=1"},		{"len1024", "OK 1x1024 same=1"},
 		{"len16384", "OK 1x16384 same=1"}, {"big", "OK 1x1024 same=1"},		{"lowerfalse", "OK 1x8 same=1"},
 		{"fraction", "OK 1x8 same=1"},	   {"rowvector", "OK 1x4 same=1"}, {"defaultlength", "OK 1x1024 same=1"},
+		{"defaultendian", "OK 1x16 same=1"},
 	};
 	for (const auto &c : expected)
 		EXPECT_EQ(run.cases[c.first], c.second) << c.first << "\n" << run.szOutput;
 	EXPECT_NE(run.szOutput.find("Setting default for dwAlgorithmVectorLength:\t1024.\n"), std::string::npos);
+	/* A missing flag: the server is taken for big-endian, after the notice. */
+	EXPECT_NE(run.szOutput.find("Setting default for bServerBigEndian:\ttrue.\n"), std::string::npos);
 
 	/* The records on the wire: length in the order asked for, address, port, flag, zero fill. */
 	std::vector<std::string> lines = server.Lines();
-	ASSERT_EQ(lines.size(), 9u) << server.Log();
+	ASSERT_EQ(lines.size(), 10u) << server.Log();
 	char szAddress[32] = "127.0.0.1";
 	std::string szAddressHex = echoserver::Hex(reinterpret_cast<unsigned char *>(szAddress), sizeof(szAddress));
 	unsigned char port[2] = {static_cast<unsigned char>(server.Port() & 0xff),
@@ -63,6 +67,7 @@ TEST(MexGatewayOctave, RoundTripsReturnTheInput)
 		{4, "00000400" + szAddressHex + szPortHex + "0100 L 1024 ack 1"},
 		{6, "08000000" + szAddressHex + szPortHex + "0000 L 8 ack 1"},
 		{8, "00040000" + szAddressHex + szPortHex + "0000 L 1024 ack 1"},
+		{9, "00000010" + szAddressHex + szPortHex + "0100 L 16 ack 1"},
 	};
 	for (const auto &r : records)
 		EXPECT_EQ(lines[r.first], "record " + r.second);
@@ -190,13 +195,17 @@ TEST(MexGatewayOctave, AbsentAndSilentServers)
 	std::string szBody = "report('nobody', @() roundtrip(1:4, fc(" + szNobody + ", 4)));\n"
 						 "report('silent', @() roundtrip(1:1024, fc(" + Port(silent) + ", 1024)));\n"
 						 "report('short', @() roundtrip(1:512, fc(" + Port(echo) + ", 1024)));\n"
-						 "report('after', @() roundtrip(1:1024, fc(" + Port(echo) + ", 1024)));\n";
+						 "report('after', @() roundtrip(1:1024, fc(" + Port(echo) + ", 1024)));\n"
+						 "report('noaddress', @() roundtrip(1:4, without(fc(" + Port(echo) + ", 4), 'szIPAddress')));\n";
 	structOctaveRun run = RunOctave(szBody);
 	ExpectAlive(run);
 	EXPECT_EQ(run.cases["nobody"], Error("ERROR: SendData.\\n"));
 	EXPECT_EQ(run.cases["silent"], Error("ERROR: ReceiveData.\\n"));
 	EXPECT_EQ(run.cases["short"], Error("ERROR: ReceiveData.\\n"));
 	EXPECT_EQ(run.cases["after"], "OK 1x1024 same=1");
+	/* A missing address is the empty text, after the notice: no server is reached. */
+	EXPECT_EQ(run.cases["noaddress"], Error("ERROR: SendData.\\n"));
+	EXPECT_NE(run.szOutput.find("Setting default for szIPAddress:\tNULL.\n"), std::string::npos);
 
 	/* The gateway closed its end after each failure: the servers saw the whole input, then the close. */
 	std::vector<std::string> silentLines = silent.Lines();

@@ -230,3 +230,51 @@ TEST(HostApplicationWriters, BannerLinesKeepTheirWidths)
 					Contains(c.szText, "\n" + std::string(77, '=') + "\t\r\n"));
 	}
 }
+
+namespace
+{
+/* The lines of text from the one that starts with szFirst to the one that starts with szLast. */
+std::string LinesFromTo(const std::string &szText, const std::string &szFirst, const std::string &szLast)
+{
+	std::size_t first = szText.find("\n" + szFirst);
+	std::size_t last = szText.find("\n" + szLast, first);
+	if (first == std::string::npos || last == std::string::npos)
+		return "";
+	return szText.substr(first + 1, szText.find('\n', last + 1) - first);
+}
+} // namespace
+
+// The host server keeps the target server's banner sections ii. to vi. and
+// its frame of section viii., byte for byte.
+TEST(HostApplicationWriters, HostServerFramesItsSectionsAsTheTargetServer)
+{
+	const std::string szHost = WriteServerApplicationNt(Corvale(), "serverapplication_nt");
+	const std::string szTarget = WriteServerApplicationVx(Corvale(), "serverapplication_vx");
+	const std::string szOpen(75, ' ');
+	const std::string szBanner = LinesFromTo(szHost, szOpen + "/*\t\r\nii.", "vi.");
+	ASSERT_NE(szBanner, "");
+	EXPECT_EQ(szBanner, LinesFromTo(szTarget, szOpen + "/*\t\r\nii.", "vi."));
+	const std::string szGlobals = LinesFromTo(szHost, szOpen + "/*   \r\nviii.", "viii.");
+	ASSERT_NE(szGlobals, "");
+	EXPECT_EQ(szGlobals, LinesFromTo(szTarget, szOpen + "/*   \r\nviii.", "viii."));
+	EXPECT_TRUE(Contains(szHost, szGlobals + "\r\n\r\n\r\nint       main(\r\n"));
+}
+
+// In the tests and utilities the notices of section i. stand between an
+// opening and a closing row, as in the server class files.
+TEST(HostApplicationWriters, SkeletonNoticesEndWithAClosingRow)
+{
+	const std::string szOpen(75, ' ');
+	for (const char *szApp : {"tutorial", "acceptancetest", "uploadtavdevicepayload"})
+	{
+		const std::string s = WriteTestApplication(Corvale(), szApp);
+		const std::string szHeading = "i.        Notices." + std::string(57, ' ') + "*/ \r\n" + szOpen + "/*\t\r\n";
+		ASSERT_EQ(s.find(szHeading), 80u) << szApp;
+		const std::size_t notices = 80 + szHeading.size();
+		const std::size_t closing = s.find("\n" + szOpen + "*/\t\r\n", notices);
+		const std::size_t serial = s.find("ii.       Serial Number.");
+		ASSERT_LT(closing, serial) << szApp;
+		EXPECT_EQ(s.substr(notices, closing - notices).find("*/"), std::string::npos) << szApp;
+		EXPECT_EQ(s.substr(closing + 1, serial - closing - 1), szOpen + "*/\t\r\n" + szOpen + "/*\t\r\n") << szApp;
+	}
+}

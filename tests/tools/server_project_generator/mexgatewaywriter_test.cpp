@@ -150,6 +150,56 @@ TEST(MexGatewayWriter, Layout)
 	}
 	EXPECT_EQ(tabFrames, 6);
 	EXPECT_EQ(blankFrames, 4);
+
+	/* The frames close the bodies: in senddata and receivedata after the
+	 * return, in the validation before it. */
+	const std::string szText = Gateway("Corvale");
+	std::string szClosingFrame = szBlanks + "/*\r\n";
+	for (int i = 0; i < 4; ++i)
+		szClosingFrame += szRule + "\r\n";
+	szClosingFrame += szBlanks + "*/\r\n}\r\n";
+	for (const char *szFunction : {"mexfunction_senddata(void", "mexfunction_receivedata(void"})
+	{
+		std::size_t head = szText.rfind(std::string("\r\nenAPIReturnCodes ") + szFunction);
+		ASSERT_NE(head, std::string::npos) << szFunction;
+		EXPECT_EQ(szText.find("\treturn(rtrnParameter);\r\n" + szClosingFrame, head),
+				  szText.find("\treturn(rtrnParameter);", head))
+			<< szFunction;
+	}
+	std::size_t validate = szText.rfind("\r\nenAPIReturnCodes mexfunction_validatefunctioncontrol(");
+	EXPECT_NE(szText.find(szTabs + "*/\r\n\treturn(rtrnParameter);\r\n}\r\n", validate), std::string::npos);
+}
+
+/* The comments of the entry point, each with its own words, in order. */
+TEST(MexGatewayWriter, EntryPointCommentsInOrder)
+{
+	const std::string szText = Gateway("Corvale");
+	const char *comments[] = {
+		"\tInitialize sockets\t",
+		"\tEnsure that this function is being passed the correct number of left-hand arguments\t",
+		"\tEnsure that this function is being passed the correct number of right-hand arguments\t",
+		"\tValidate the FunctionControl Structure\t",
+		"\tOpen a TCPIP Channel\t",
+		"\tSetup the input vectors and function control element\t",
+		"\tIf the input vectors are of the correct dimensionality, then proceed\t",
+		"\tCreate an array to hold the output data\t",
+		"\tNow get the pointer to the left-hand vector\t",
+		"\tAllocate a vector object in which the server-side data will be caught\t",
+		"\tTempVectors data pointer will point to the memory allocated by Matlab,\r\n",
+		"\twhich allows us to use the vector objects methods on the matlab data\t",
+		"\tSend the data to the server-side (the model assumes that the server\r\n",
+		"\tside is pending on a socket connection from the client side, holding\r\n",
+		"\ton an accept)\t",
+		"\tNow get rid of the temporary vector.\t",
+	};
+	std::size_t pos = 0;
+	for (const char *szComment : comments)
+	{
+		std::size_t found = szText.find(szComment, pos);
+		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << szComment;
+		pos = found + 1;
+	}
+	EXPECT_LT(pos, szText.find("\t\t\t\tdelete(ptrTempVector);"));
 }
 
 /* The texts MATLAB users see, the lines that move data, in the order the call runs them. */

@@ -213,10 +213,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 				}
 
 															/*
-				Now get rid of the temporary vector, and of the channel, which closes
-				the connection; an error is raised only then, as it ends the call.		*/
+				Now get rid of the temporary vector.										*/
 				delete(ptrTempVector);
 				delete(ptrChannel);
+															/*
+				The channel is gone and the connection closed: an error is raised
+				only now, as it ends the call.												*/
 				if (szError != NULL)
 				{
 					mexErrMsgTxt(szError);
@@ -476,13 +478,13 @@ enAPIReturnCodes mexfunction_senddata(void *ptrData, apiDWORD dwTransferSize, pn
 															/*
 	A failure is raised by the caller as "ERROR: SendData.\n", once it has
 	released the channel.															*/
+	return(rtrnParameter);
                                                                            /*
 =============================================================================
 =============================================================================
 =============================================================================
 =============================================================================
                                                                            */
-	return(rtrnParameter);
 }
 
 enAPIReturnCodes mexfunction_receivedata(void *ptrData, apiDWORD dwTransferSize, pntr_classTCPIPChannel ptrChannel)
@@ -499,11 +501,11 @@ enAPIReturnCodes mexfunction_receivedata(void *ptrData, apiDWORD dwTransferSize,
 															/*
 	A failure is raised by the caller as "ERROR: ReceiveData.\n", once it
 	has released the channel.														*/
+	return(rtrnParameter);
                                                                            /*
 =============================================================================
 =============================================================================
 =============================================================================
 =============================================================================
                                                                            */
-	return(rtrnParameter);
 }

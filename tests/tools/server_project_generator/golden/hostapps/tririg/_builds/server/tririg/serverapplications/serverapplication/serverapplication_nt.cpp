@@ -39,9 +39,8 @@ vii.      Local Data Definitions and Prototypes.                           */
 #define	CNSTApplicationNAME				"tririg_serverapplication_nt"
 #define	CNSTApplicationNUMBERARGUMENTS	3
 
-/*   
-viii.     Global Definitions.                           				
-*/   
+                                                                           /*   
+viii.     Global Definitions.                           				*/   
 
 
 
