@@ -10,6 +10,7 @@
 #include <recordingmodel.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -135,6 +136,69 @@ TEST(EarlierRegister, TraceLinesAndDisplay)
 	testing::internal::CaptureStdout();
 	theRegister.Display((char *)"CTL");
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Register : CTL : Value : 000000C3\n");
+}
+
+// Refused and unusual accesses: the result, the unit left alone, nothing
+// stored through the caller's pointer, and the exact trace (a Modify that
+// the unit's width refuses, and every access of a width that is not
+// accessed, still end with their empty line).
+TEST(EarlierRegister, RefusedAccessesLeaveTheUnitAndTraceExactly)
+{
+	enum Op
+	{
+		UPLOAD,
+		DOWNLOAD,
+		MODIFY
+	};
+	struct Case
+	{
+		const char *szName;
+		Op op;
+		unsigned int wWidth;
+		apiWORD wStart, wBits;
+		apiBYTE bReadable, bWriteable;
+		enAPIReturnCodes ecResult;
+		const char *szTrace;
+	};
+	const Case theCases[] = {
+		{"upload not writeable", UPLOAD, 4, 0, 8, 1, 0, ecAPIFunctionFailed, ""},
+		{"download not readable", DOWNLOAD, 4, 0, 8, 0, 1, ecAPIFunctionFailed, ""},
+		{"modify not readable", MODIFY, 4, 0, 8, 0, 1, ecAPIFunctionFailed, ""},
+		{"upload past 32 bits", UPLOAD, 4, 20, 16, 1, 1, ecAPIFunctionFailed, ""},
+		{"modify past 32 bits", MODIFY, 4, 20, 16, 1, 1, ecAPIFunctionFailed, ""},
+		{"download start 32", DOWNLOAD, 4, 32, 0, 1, 1, ecAPIFunctionFailed, ""},
+		{"upload past word", UPLOAD, 2, 12, 8, 1, 1, ecAPIFunctionFailed, ""},
+		{"download past word", DOWNLOAD, 2, 12, 8, 1, 1, ecAPIFunctionFailed, ""},
+		{"modify 17 bits of word", MODIFY, 2, 0, 17, 1, 1, ecAPIFunctionFailed, "\n"},
+		{"modify past byte", MODIFY, 1, 6, 4, 1, 1, ecAPIFunctionFailed, "\n"},
+		{"upload width 3", UPLOAD, 3, 0, 8, 1, 1, ecAPIFunctionSuccessful, "\n"},
+		{"download width 3", DOWNLOAD, 3, 0, 8, 1, 1, ecAPIFunctionSuccessful, "\n"},
+		{"download width 3 past 32 bits", DOWNLOAD, 3, 40, 33, 1, 1, ecAPIFunctionSuccessful, "\n"},
+		{"modify width 3", MODIFY, 3, 0, 8, 1, 1, ecAPIFunctionSuccessful, "\n"},
+	};
+	classTAVPlatform platform;
+	for (const Case &c : theCases)
+	{
+		SCOPED_TRACE(c.szName);
+		apiDWORD dwUnit = 0x5A5A5A5Au;
+		classRegister theRegister(reinterpret_cast<apiBYTE *>(&dwUnit), c.wStart, c.wBits, c.bReadable,
+								  c.bWriteable, 1, 0, c.wWidth, &platform);
+		char *szTrace = nullptr;
+		size_t uTrace = 0;
+		theRegister.fpLogSettingsFile = open_memstream(&szTrace, &uTrace);
+		ASSERT_NE(theRegister.fpLogSettingsFile, nullptr);
+		apiDWORD dwValue = 0xDEADBEEFu;
+		enAPIReturnCodes ecResult = c.op == UPLOAD	   ? theRegister.Upload(0xFFFFFFFFu)
+									: c.op == DOWNLOAD ? theRegister.Download(&dwValue)
+													   : theRegister.Modify(0xFFFFFFFFu);
+		fclose(theRegister.fpLogSettingsFile);
+		std::string szWritten(szTrace, uTrace);
+		free(szTrace);
+		EXPECT_EQ(ecResult, c.ecResult);
+		EXPECT_EQ(dwUnit, 0x5A5A5A5Au);
+		EXPECT_EQ(dwValue, 0xDEADBEEFu);
+		EXPECT_EQ(szWritten, c.szTrace);
+	}
 }
 
 // The PCI configuration-space register goes to the platform, never the bus.

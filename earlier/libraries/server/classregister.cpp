@@ -42,14 +42,23 @@ unsigned UnitBits(unsigned int wAddressableWidth)
 	}
 }
 
-/* The field lies inside the unit, and so within 32 bits: shifts and the
- * mask table stay in range. Widths that are not accessed pass. */
-bool FieldFits(apiWORD wStartBit, apiWORD wNumberOfBits, unsigned int wAddressableWidth)
+/* The field lies within 32 bits, so shifts and the mask table stay in range. */
+bool FieldWithin32(apiWORD wStartBit, apiWORD wNumberOfBits)
 {
-	if (wStartBit >= 32 || unsigned(wStartBit) + wNumberOfBits > 32)
-		return false;
+	return wStartBit < 32 && unsigned(wStartBit) + wNumberOfBits <= 32;
+}
+
+/* The field lies inside the unit; widths that are not accessed pass. */
+bool FieldWithinUnit(apiWORD wStartBit, apiWORD wNumberOfBits, unsigned int wAddressableWidth)
+{
 	unsigned uBits = UnitBits(wAddressableWidth);
 	return uBits == 0 || unsigned(wStartBit) + wNumberOfBits <= uBits;
+}
+
+/* Both: the field can be accessed in its unit. */
+bool FieldFits(apiWORD wStartBit, apiWORD wNumberOfBits, unsigned int wAddressableWidth)
+{
+	return FieldWithin32(wStartBit, wNumberOfBits) && FieldWithinUnit(wStartBit, wNumberOfBits, wAddressableWidth);
 }
 
 unsigned long AddressText(apiPHYSICALADDRESS ptrAddress)
@@ -158,10 +167,12 @@ enAPIReturnCodes classRegister::Download(apiDWORD *ptrValue)
 		*ptrValue = dwTemp;
 		return ecResult;
 	}
-	if (!FieldFits(wStartBit, wNumberOfBits, wAddressableWidth))
+	/* A width that is not accessed reads nothing, whatever the field. */
+	const bool bAccessed = UnitBits(wAddressableWidth) != 0;
+	if (bAccessed && !FieldFits(wStartBit, wNumberOfBits, wAddressableWidth))
 		return ecAPIFunctionFailed;
 
-	apiDWORD dwMask = dwMaskTable[wNumberOfBits];
+	apiDWORD dwMask = bAccessed ? dwMaskTable[wNumberOfBits] : 0;
 	switch (wAddressableWidth)
 	{
 	case 4:
@@ -204,8 +215,15 @@ enAPIReturnCodes classRegister::Modify(apiDWORD dwValue)
 		return ptrPlatform->Modify(reinterpret_cast<char *>(&dwTemp), reinterpret_cast<char *>(ptrOffset),
 								   wStartBit, wNumberOfBits, wAddressableWidth, NULL);
 	}
-	if (!FieldFits(wStartBit, wNumberOfBits, wAddressableWidth))
+	if (!FieldWithin32(wStartBit, wNumberOfBits))
 		return ecAPIFunctionFailed;
+	/* A field wider than its unit is refused by the width: the unit stays,
+	 * and the access still ends with its empty trace line. */
+	if (!FieldWithinUnit(wStartBit, wNumberOfBits, wAddressableWidth))
+	{
+		TRACE("\n");
+		return ecAPIFunctionFailed;
+	}
 
 	apiDWORD dwMask = dwMaskTable[wNumberOfBits];
 	switch (wAddressableWidth)
