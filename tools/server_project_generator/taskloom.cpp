@@ -417,6 +417,7 @@ int main(int argc, char **argv)
 	{
 		return Fail(failure.szMessage);
 	}
-	std::fflush(stdout);
-	return std::ferror(stdout) ? 1 : 0;
+	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+		return Fail("cannot write the standard output");
+	return 0;
 }

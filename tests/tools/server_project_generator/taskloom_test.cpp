@@ -141,6 +141,61 @@ TEST_F(CorvaleRun, WritesTheLineEndsOfEachKindOfFile)
 	EXPECT_EQ(wsp.substr(wsp.size() - 7), "\n<END>\n");
 }
 
+// Both workspaces name exactly the projects the run wrote, and every name
+// they give a project is the one its file declares; each makefile is based on
+// the project file beside it.
+TEST_F(CorvaleRun, WorkspacesNameTheProjectsItWrote)
+{
+	std::set<std::string> wpj, dsp, mak, other;
+	for (const std::string &file : Files(Manifest()))
+	{
+		const std::string ext = fs::path(file).extension().string();
+		(ext == ".wpj" ? wpj : ext == ".dsp" ? dsp : ext == ".mak" ? mak : other).insert(file);
+	}
+
+	std::vector<std::string> wsp = SplitLines(ReadFile(tree.root / "_builds/_/vxw_.wsp"));
+	auto begin = std::find(wsp.begin(), wsp.end(), "<BEGIN> projectList");
+	ASSERT_NE(begin, wsp.end());
+	std::set<std::string> listed;
+	for (auto line = begin + 1; line != wsp.end() && *line != "<END>"; ++line)
+	{
+		ASSERT_EQ(line->rfind(tree.realRoot + "/", 0), 0u) << *line;
+		EXPECT_TRUE(listed.insert(line->substr(tree.realRoot.size() + 1)).second) << *line;
+	}
+	EXPECT_EQ(listed, wpj);
+
+	const std::string szHead = "Project: \"", szTail = " - Package Owner=<4>\r";
+	listed.clear();
+	for (const std::string &line : SplitLines(ReadFile(tree.root / "_builds/_/corvale.dsw")))
+	{
+		if (line.rfind(szHead, 0) != 0)
+			continue;
+		std::size_t nQuote = line.find("\"=", szHead.size());
+		ASSERT_NE(nQuote, std::string::npos) << line;
+		ASSERT_GE(line.size(), szTail.size());
+		ASSERT_EQ(line.compare(line.size() - szTail.size(), szTail.size(), szTail), 0) << line;
+		const std::string szName = line.substr(szHead.size(), nQuote - szHead.size());
+		const std::string szPath = ReplaceAll(
+			line.substr(nQuote + 2, line.size() - szTail.size() - nQuote - 2), "\\", "/");
+		ASSERT_EQ(szPath.rfind("../", 0), 0u) << line;
+		const std::string szFile = "_builds/" + szPath.substr(3);
+		EXPECT_TRUE(listed.insert(szFile).second) << line;
+		ASSERT_TRUE(fs::is_regular_file(tree.root / szFile)) << line;
+		EXPECT_EQ(SplitLines(ReadFile(tree.root / szFile)).front(),
+				  "# Microsoft Developer Studio Project File - Name=\"" + szName + "\" - Package Owner=<4> \r")
+			<< szFile;
+	}
+	EXPECT_EQ(listed, dsp);
+
+	for (const std::string &file : mak)
+	{
+		const std::string szStem = fs::path(file).stem().string();
+		EXPECT_EQ(SplitLines(ReadFile(tree.root / file)).front(),
+				  "# Microsoft Developer Studio Generated NMAKE File, Based on " + szStem + ".dsp\r");
+		EXPECT_EQ(dsp.count(fs::path(file).replace_extension(".dsp").string()), 1u) << file;
+	}
+}
+
 // The debug and release copies of the launch scripts are one text.
 TEST_F(CorvaleRun, WritesTheSameScriptsForBothConfigurations)
 {
@@ -278,6 +333,17 @@ TEST(TaskloomFailures, StopsWhereADirectoryCannotBeMade)
 	EXPECT_EQ(r.err, "taskloom: " + tree.realRoot + "/_builds/host/corvale exists and is not a directory\n");
 	EXPECT_TRUE(fs::exists(tree.root / "_builds/_/vxw_.wsp")) << "the tree up to that point is written";
 	EXPECT_FALSE(fs::exists(tree.root / "_builds/server/corvale/devices/quelixiiengine"));
+}
+
+// A standard output that cannot take the name line is a failure with its
+// message like any other.
+TEST(TaskloomFailures, ReportsAStandardOutputThatCannotBeWritten)
+{
+	ScratchRoot tree;
+	tree.WriteList("Corvale.inp", "QuelixIIEngine\n");
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, false, "/dev/full");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "taskloom: cannot write the standard output\n");
 }
 
 struct FailureCase

@@ -90,9 +90,12 @@ public:
 		return RunIn(WorkDir(), args, bTrace);
 	}
 
-	RunResult RunIn(const fs::path &cwd, const std::vector<std::string> &args, bool bTrace = false) const
+	/* szStdout, when given, is the file standard output goes to (out stays empty). */
+	RunResult RunIn(const fs::path &cwd, const std::vector<std::string> &args, bool bTrace = false,
+					const char *szStdout = nullptr) const
 	{
 		fs::path outPath = base / "stdout", errPath = base / "stderr", tracePath = base / "trace";
+		fs::remove(outPath);
 		fs::remove(tracePath);
 		std::vector<std::string> env;
 		for (char **e = environ; *e; ++e)
@@ -127,7 +130,7 @@ public:
 		if (pid == 0)
 		{
 			int in = open("/dev/null", O_RDONLY);
-			int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			int out = szStdout ? open(szStdout, O_WRONLY) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 			if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
 				_exit(127);
@@ -141,7 +144,7 @@ public:
 		waitpid(pid, &wstatus, 0);
 		RunResult r;
 		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-		r.out = ReadFile(outPath);
+		r.out = fs::exists(outPath) ? ReadFile(outPath) : std::string();
 		r.err = ReadFile(errPath);
 		if (bTrace && fs::exists(tracePath))
 			for (const std::string &line : SplitLines(ReadFile(tracePath)))
