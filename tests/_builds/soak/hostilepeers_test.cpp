@@ -1,0 +1,339 @@
+/*
+ * Hostile and broken peers against both generated servers that serve the
+ * data exchange (the target server in simulation mode and the host server),
+ * each in a private network: lengths whose byte count wraps or whose bytes
+ * are swapped, records and vectors trickled in, peers that leave at every
+ * stage of a transfer, peers that never acknowledge or never read, and
+ * bursts of connections. After each the server lives and serves the next
+ * client its own bytes.
+ */
+#include "soakpeers.h"
+
+#include <support/testfiles.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+using namespace soakpeers;
+
+/* True while the process runs (a crashed server is gone or a zombie). */
+bool Alive(pid_t pid)
+{
+	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+	std::string szStat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::size_t paren = szStat.rfind(')');
+	return paren != std::string::npos && paren + 2 < szStat.size() && szStat[paren + 2] != 'Z';
+}
+
+std::size_t Count(const std::string &s, const std::string &szPart)
+{
+	std::size_t n = 0;
+	for (std::size_t i = s.find(szPart); i != std::string::npos; i = s.find(szPart, i + szPart.size()))
+		++n;
+	return n;
+}
+
+/* Reads what the server still sends until it closes; false when it never
+ * closed within the socket's receive limit. */
+bool DrainUntilClosed(int s)
+{
+	char buffer[65536];
+	for (int i = 0; i < 100000; ++i)
+	{
+		ssize_t got = ReceiveSome(s, buffer, sizeof(buffer));
+		if (got == 0)
+			return true;
+		if (got < 0)
+			return false;
+	}
+	return false;
+}
+
+class HostilePeers : public testfiles::TempDirTest, public ::testing::WithParamInterface<const structServerKind *>
+{
+protected:
+	void SetUp() override
+	{
+		std::string szWhy;
+		if (!PrivateNetwork(&szWhy))
+			GTEST_SKIP() << szWhy;
+		ptrServer = StartServer(Kind(), dir, &at);
+		ASSERT_TRUE(ptrServer);
+	}
+
+	void TearDown() override
+	{
+		if (!ptrServer)
+			return;
+		/* Whatever happened, the server lives on one listener: the target's
+		 * configuration server started once and never failed to accept. */
+		EXPECT_TRUE(Alive(ptrServer->Pid()));
+		const std::string &szOutput = ptrServer->Output();
+		if (&Kind() == &TargetServer())
+		{
+			EXPECT_EQ(Count(szOutput, "Configuration Server Started"), 1u) << szOutput;
+			EXPECT_EQ(Count(szOutput, "Could not accept connection."), 0u) << szOutput;
+		}
+		EXPECT_EQ(Count(szOutput, "ERROR"), 0u) << szOutput;
+		ptrServer->Stop();
+	}
+
+	const structServerKind &Kind() const { return *GetParam(); }
+
+	/* The next ordinary client gets its own bytes back. */
+	void ExpectServed(unsigned uSeed, std::size_t n = 100)
+	{
+		std::vector<double> in = Values(n, uSeed);
+		EXPECT_EQ(OutcomeName(TransferRetrying(in)), std::string("served")) << ptrServer->Output();
+	}
+
+	std::unique_ptr<Server> ptrServer;
+	std::size_t at = 0;
+};
+
+/* Lengths beyond the vectors whose byte count L * 8 wraps 32 bits to a small
+ * number (so a server that trusted the product would take and answer that
+ * many bytes), or that are small lengths in the other byte order. */
+TEST_P(HostilePeers, WrappingAndSwappedLengthsAreRefusedBeforeAnyVectorByte)
+{
+	const uint32_t lengths[] = {
+		0x20000800u,		 /* 16384 bytes: exactly the target's vector */
+		0x40000000u,		 /* 0 bytes */
+		0x60000010u,		 /* 128 bytes */
+		0x80000000u,		 /* 0 bytes */
+		0xE0000400u,		 /* 8192 bytes */
+		ByteSwapped(16384), /* 0x00400000 */
+		ByteSwapped(1),		 /* 0x01000000 */
+		ByteSwapped(513),	 /* 0x01020000 */
+	};
+	unsigned uSeed = 1;
+	for (uint32_t dwLength : lengths)
+	{
+		SCOPED_TRACE(dwLength);
+		uint32_t dwWrapped = static_cast<uint32_t>(dwLength * sizeof(double));
+		std::vector<uint8_t> theBytes(std::min<uint32_t>(dwWrapped, 1 << 20), 0x3C);
+		structRecord r = Record(dwLength);
+		int s = Connect(wDataPort);
+		ASSERT_GE(s, 0);
+		ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
+		/* The server may close before it has them all. */
+		SendAll(s, theBytes.data(), theBytes.size());
+		EXPECT_TRUE(ClosedByServer(s));
+		close(s);
+		EXPECT_TRUE(ptrServer->WaitFor(Kind().pfnRefusal(dwLength), &at)) << ptrServer->Output();
+		ExpectServed(uSeed++);
+	}
+}
+
+struct structTrickle
+{
+	const char *szLabel;
+	uint32_t dwLength;		/* elements; 0: the server's whole vector */
+	std::size_t nRecordPiece; /* the record in pieces of this many bytes */
+	std::size_t nVectorPiece; /* the vector likewise */
+	int iPauseMs;			  /* after each piece */
+	int iAckDelayMs;		  /* before the acknowledgement */
+	std::size_t nReadPiece;	  /* the output read this many bytes at a time (0: at once) */
+};
+
+/* Each piece waits well below the channel's two-second limit, so the
+ * transfer is slow but whole. */
+TEST_P(HostilePeers, TrickledTransfersComeBackWhole)
+{
+	const structTrickle trickles[] = {
+		{"the record a byte at a time", 256, 1, 1 << 20, 3, 0, 0},
+		{"the vector a byte at a time", 48, 40, 1, 1, 0, 0},
+		{"pieces that split the elements", 300, 7, 13, 2, 0, 0},
+		{"a late acknowledgement", 64, 40, 1 << 20, 0, 1200, 0},
+		{"the whole vector, read slowly through a small window", 0, 40, 1 << 20, 0, 0, 2000},
+	};
+	unsigned uSeed = 100;
+	for (const structTrickle &t : trickles)
+	{
+		SCOPED_TRACE(t.szLabel);
+		uint32_t dwLength = t.dwLength == 0 ? Kind().dwCapacity : t.dwLength;
+		std::vector<double> in = Values(dwLength, uSeed++), out(dwLength);
+		/* A small receive window makes the server's sends wait for the reader. */
+		int s = ConnectWithWindow(t.nReadPiece != 0 ? 4096 : 0);
+		ASSERT_GE(s, 0);
+		structRecord r = Record(dwLength);
+		auto pause = std::chrono::milliseconds(t.iPauseMs);
+		ASSERT_TRUE(Trickle(s, &r, sizeof(r), t.nRecordPiece, pause));
+		ASSERT_TRUE(Trickle(s, in.data(), in.size() * sizeof(double), t.nVectorPiece, pause));
+		char *ptrOut = reinterpret_cast<char *>(out.data());
+		std::size_t nWanted = out.size() * sizeof(double), nGot = 0;
+		while (nGot < nWanted)
+		{
+			std::size_t nPiece = t.nReadPiece == 0 ? nWanted - nGot : std::min(t.nReadPiece, nWanted - nGot);
+			ssize_t got = ReceiveSome(s, ptrOut + nGot, nPiece);
+			if (got <= 0)
+				break;
+			nGot += static_cast<std::size_t>(got);
+			if (t.nReadPiece != 0)
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		ASSERT_EQ(nGot, nWanted);
+		EXPECT_TRUE(memcmp(in.data(), out.data(), nWanted) == 0);
+		std::this_thread::sleep_for(std::chrono::milliseconds(t.iAckDelayMs));
+		uint8_t ucAck = 1;
+		EXPECT_TRUE(SendAll(s, &ucAck, 1));
+		EXPECT_TRUE(ClosedByServer(s));
+		close(s);
+	}
+	ExpectServed(uSeed);
+	EXPECT_EQ(Count(ptrServer->Output(), "WARNING"), 0u);
+}
+
+struct structEarlyClose
+{
+	const char *szStage;
+	uint32_t dwLength;	 /* elements; 0: the server's whole vector */
+	long lwSent;		 /* bytes of record and vector sent; -1: all */
+	std::size_t nRead;	 /* output bytes read before leaving */
+	bool bAcknowledge; /* the acknowledgement sent before leaving */
+};
+
+/* A peer leaves (an orderly close, or a reset) at each stage of a transfer. */
+TEST_P(HostilePeers, PeersThatLeaveAtAnyStageAreDropped)
+{
+	const long lwRecord = sizeof(structRecord);
+	const structEarlyClose stages[] = {
+		{"before the record", 512, 0, 0, false},
+		{"after a byte of the record", 512, 1, 0, false},
+		{"one byte short of the record", 512, lwRecord - 1, 0, false},
+		{"after the record", 512, lwRecord, 0, false},
+		{"half way through the vector", 512, lwRecord + 2048, 0, false},
+		{"one byte short of the vector", 512, lwRecord + 4095, 0, false},
+		{"before reading the output", 512, -1, 0, false},
+		{"part way through the output", 512, -1, 1000, false},
+		{"part way through a whole vector of output", 0, -1, 1000, false},
+		{"before the acknowledgement", 512, -1, 4096, false},
+		{"after the acknowledgement, before the server closes", 512, -1, 4096, true},
+	};
+	unsigned uSeed = 200;
+	for (bool bReset : {false, true})
+		for (const structEarlyClose &e : stages)
+		{
+			SCOPED_TRACE(std::string(e.szStage) + (bReset ? ", reset" : ", closed"));
+			uint32_t dwLength = e.dwLength == 0 ? Kind().dwCapacity : e.dwLength;
+			std::vector<double> in = Values(dwLength, uSeed++);
+			std::vector<uint8_t> theRequest(sizeof(structRecord) + in.size() * sizeof(double));
+			structRecord r = Record(dwLength);
+			memcpy(theRequest.data(), &r, sizeof(r));
+			memcpy(theRequest.data() + sizeof(r), in.data(), in.size() * sizeof(double));
+			std::size_t nSent = e.lwSent < 0 ? theRequest.size() : static_cast<std::size_t>(e.lwSent);
+			int s = Connect(wDataPort);
+			ASSERT_GE(s, 0);
+			ASSERT_TRUE(SendAll(s, theRequest.data(), nSent));
+			std::vector<uint8_t> theOutput(e.nRead);
+			ASSERT_TRUE(ReceiveAll(s, theOutput.data(), e.nRead));
+			EXPECT_TRUE(e.nRead == 0 || memcmp(theOutput.data(), in.data(), e.nRead) == 0);
+			uint8_t ucAck = 1;
+			if (e.bAcknowledge)
+			{
+				ASSERT_TRUE(SendAll(s, &ucAck, 1));
+			}
+			if (bReset)
+				Reset(s);
+			else
+				close(s);
+			ExpectServed(uSeed++);
+		}
+	EXPECT_EQ(Count(ptrServer->Output(), "WARNING"), 0u);
+}
+
+/* A peer that takes its output but never acknowledges, or never reads it,
+ * holds the server only until a transfer runs out of time; a client that
+ * comes meanwhile is served after it. */
+TEST_P(HostilePeers, APeerThatNeverAcknowledgesHoldsTheServerOnlyForTheChannelLimit)
+{
+	for (bool bReads : {true, false})
+	{
+		SCOPED_TRACE(bReads ? "reads, never acknowledges" : "never reads");
+		uint32_t dwLength = bReads ? 256 : Kind().dwCapacity;
+		std::vector<double> in = Values(dwLength, bReads ? 1 : 2);
+		int s = ConnectWithWindow(bReads ? 0 : 4096);
+		ASSERT_GE(s, 0);
+		structRecord r = Record(dwLength);
+		ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, in.data(), in.size() * sizeof(double)));
+		if (bReads)
+		{
+			std::vector<double> out(dwLength);
+			ASSERT_TRUE(ReceiveAll(s, out.data(), out.size() * sizeof(double)));
+			EXPECT_EQ(out, in);
+		}
+		/* Another client comes while the first one stalls. */
+		std::vector<double> theOther = Values(64, 3);
+		enOutcome ecOther = TransferRetrying(theOther);
+		EXPECT_STREQ(OutcomeName(ecOther), "served");
+		/* The stalled peer finds its connection closed by the server. */
+		EXPECT_TRUE(DrainUntilClosed(s));
+		close(s);
+	}
+	ExpectServed(4);
+}
+
+/* Fifty clients at once, with ten more that connect and leave at once:
+ * every one of the fifty is served its own bytes in the end (a client the
+ * host server has not taken yet is refused while it renews its listener, and
+ * tries again); none gets part of an output or another's bytes; the
+ * server's descriptors are back where they were. */
+TEST_P(HostilePeers, ABurstOfConnectionsIsServedWhole)
+{
+	const unsigned kClients = 50, kLeavers = 10;
+	ExpectServed(1);
+	structResources before = Resources(ptrServer->Pid());
+
+	std::mutex lock;
+	std::condition_variable go;
+	bool bGo = false;
+	std::vector<enOutcome> outcomes(kClients, ecDamaged);
+	std::vector<unsigned> refusals(kClients, 0);
+	std::vector<std::thread> threads;
+	for (unsigned i = 0; i < kClients + kLeavers; ++i)
+		threads.emplace_back([&, i] {
+			{
+				std::unique_lock<std::mutex> guard(lock);
+				go.wait(guard, [&] { return bGo; });
+			}
+			if (i >= kClients)
+			{
+				int s = Connect(wDataPort, nullptr, 0);
+				if (s >= 0)
+					(i % 2 == 0) ? Reset(s) : static_cast<void>(close(s));
+				return;
+			}
+			std::vector<double> in = Values((i * 131) % 700 + 1, 1000 + i);
+			outcomes[i] = TransferRetrying(in, &refusals[i]);
+		});
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		bGo = true;
+	}
+	go.notify_all();
+	for (std::thread &t : threads)
+		t.join();
+
+	unsigned uRefusals = 0;
+	for (unsigned i = 0; i < kClients; ++i)
+	{
+		EXPECT_STREQ(OutcomeName(outcomes[i]), "served") << "client " << i;
+		uRefusals += refusals[i];
+	}
+	std::cout << kClients << " clients served after " << uRefusals << " refusals\n";
+	ptrServer->Output();
+	ExpectServed(2);
+	WaitListening(wDataPort);
+	EXPECT_EQ(Resources(ptrServer->Pid()).lwDescriptors, before.lwDescriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostilePeers, ::testing::Values(&TargetServer(), &HostServer()),
+						 [](const ::testing::TestParamInfo<const structServerKind *> &info) {
+							 return std::string(info.param->szName);
+						 });
+} // namespace
