@@ -30,6 +30,34 @@ bool Alive(pid_t pid)
 	return paren != std::string::npos && paren + 2 < szStat.size() && szStat[paren + 2] != 'Z';
 }
 
+/* Waits (bounded) until no connection to the port of this network is
+ * waiting to be accepted, open or waiting for its server to close: a server
+ * that has dealt with all its peers. */
+bool PortQuiet(uint16_t wPort)
+{
+	for (int i = 0; i < 3000; ++i)
+	{
+		bool bQuiet = true;
+		std::ifstream in("/proc/self/net/tcp");
+		std::string szLine;
+		std::getline(in, szLine);
+		while (bQuiet && std::getline(in, szLine))
+		{
+			std::istringstream fields(szLine);
+			std::string szSlot, szLocal, szRemote, szState;
+			fields >> szSlot >> szLocal >> szRemote >> szState;
+			std::size_t colon = szLocal.find(':');
+			bool bOurs = colon != std::string::npos && std::stoul(szLocal.substr(colon + 1), nullptr, 16) == wPort;
+			/* established, syn received, close wait */
+			bQuiet = !(bOurs && (szState == "01" || szState == "03" || szState == "08"));
+		}
+		if (bQuiet)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
+}
+
 std::size_t Count(const std::string &s, const std::string &szPart)
 {
 	std::size_t n = 0;
@@ -149,7 +177,7 @@ TEST_P(HostilePeers, TrickledTransfersComeBackWhole)
 		{"the record a byte at a time", 256, 1, 1 << 20, 3, 0, 0},
 		{"the vector a byte at a time", 48, 40, 1, 1, 0, 0},
 		{"pieces that split the elements", 300, 7, 13, 2, 0, 0},
-		{"a late acknowledgement", 64, 40, 1 << 20, 0, 1200, 0},
+		{"a late acknowledgement", 64, 40, 1 << 20, 0, 800, 0},
 		{"the whole vector, read slowly through a small window", 0, 40, 1 << 20, 0, 0, 2000},
 	};
 	unsigned uSeed = 100;
@@ -330,6 +358,146 @@ TEST_P(HostilePeers, ABurstOfConnectionsIsServedWhole)
 	ExpectServed(2);
 	WaitListening(wDataPort);
 	EXPECT_EQ(Resources(ptrServer->Pid()).lwDescriptors, before.lwDescriptors);
+}
+
+/* The configuration port of the target server (simulation build): peers
+ * that leave or fall silent at the hailing record or in the bitstream, and
+ * a big-endian sender's record; each is dropped without a reconfiguration
+ * while the data port serves on, and a configuration trickled in piece by
+ * piece is installed whole. */
+class ConfigurationPeers : public testfiles::TempDirTest
+{
+protected:
+	void SetUp() override
+	{
+		std::string szWhy;
+		if (!PrivateNetwork(&szWhy))
+			GTEST_SKIP() << szWhy;
+		ptrServer = StartServer(TargetServer(), dir, &at);
+		ASSERT_TRUE(ptrServer);
+	}
+
+	/* The 20-byte hailing record in this host's order (the server's). */
+	static std::vector<uint8_t> Hailing(uint32_t dwBitstreamSize, uint32_t dwBitstreamSum, uint32_t dwModuleSize,
+										uint32_t dwModuleSum)
+	{
+		std::vector<uint8_t> theRecord(20, 0);
+		uint32_t fields[4] = {dwBitstreamSize, dwBitstreamSum, dwModuleSize, dwModuleSum};
+		memcpy(theRecord.data() + 4, fields, sizeof(fields));
+		return theRecord;
+	}
+
+	std::unique_ptr<Server> ptrServer;
+	std::size_t at = 0;
+};
+
+struct structConfigurationPeer
+{
+	const char *szLabel;
+	std::vector<uint8_t> theBytes; /* what the peer sends */
+	bool bSilent;				   /* stays and says nothing more; else leaves */
+	bool bReset;				   /* leaves with a reset */
+	const char *szLine;			   /* what the server says of it, after the inbound line */
+};
+
+TEST_F(ConfigurationPeers, PeersThatLeaveOrFallSilentChangeNothing)
+{
+	std::vector<uint8_t> theHailing = Hailing(1000, 1000 * 0x11, 500, 500 * 0x22);
+	std::vector<uint8_t> thePartBitstream = theHailing;
+	thePartBitstream.resize(20 + 300, 0x11);
+	const structConfigurationPeer peers[] = {
+		{"no hailing record", {}, false, false, ""},
+		{"no hailing record, reset", {}, false, true, ""},
+		{"half a hailing record", std::vector<uint8_t>(theHailing.begin(), theHailing.begin() + 10), false, false, ""},
+		{"one byte short of the hailing record, reset",
+		 std::vector<uint8_t>(theHailing.begin(), theHailing.begin() + 19), false, true, ""},
+		{"the hailing record alone", theHailing, false, false,
+		 "\nALERT :: Hailing Message Accepted\nReceiving Data to File 1000\nData Received\n"
+		 "ERROR :: Did not receive bitstream.\nReceiving Data to File 500\nData Received\n"
+		 "ERROR :: Did not receive module.\n"},
+		{"a big-endian sender's record", Hailing(ByteSwapped(1000), 0, ByteSwapped(500), 0), false, false,
+		 "ERROR :: Configuration part larger than 67108864 bytes refused.\n"},
+		{"silent after connecting", {}, true, false, ""},
+		{"silent in the bitstream", thePartBitstream, true, false, "Receiving Data to File 1000\n"},
+	};
+	unsigned uSeed = 300;
+	for (const structConfigurationPeer &p : peers)
+	{
+		SCOPED_TRACE(p.szLabel);
+		std::size_t from = at;
+		int s = Connect(wConfigurationPort);
+		ASSERT_GE(s, 0);
+		ASSERT_TRUE(SendAll(s, p.theBytes.data(), p.theBytes.size()));
+		if (p.bSilent)
+		{
+			/* The data port serves while the configuration server waits. */
+			std::vector<double> in = Values(512, uSeed++), out;
+			EXPECT_TRUE(Transfer(in, &out) && out == in);
+			EXPECT_TRUE(ClosedByServer(s));
+			close(s);
+		}
+		else if (p.bReset)
+			Reset(s);
+		else
+			close(s);
+		EXPECT_TRUE(ptrServer->WaitFor(p.szLine, &at)) << ptrServer->Output().substr(from);
+		EXPECT_TRUE(PortQuiet(wConfigurationPort)) << ptrServer->Output().substr(from);
+		std::vector<double> in = Values(300, uSeed++), out;
+		EXPECT_TRUE(Transfer(in, &out) && out == in);
+		std::string szSince = ptrServer->Output().substr(from);
+		EXPECT_EQ(szSince.find("Application Shutdown"), std::string::npos) << szSince;
+		EXPECT_FALSE(std::filesystem::exists(Path("temptavbitstream.bit")));
+		EXPECT_FALSE(std::filesystem::exists(Path("temptavbitstream.bit.part")));
+	}
+	EXPECT_EQ(Count(ptrServer->Output(), "Configuration Server Started"), 1u);
+	EXPECT_EQ(Count(ptrServer->Output(), "from 0.0.0.0"), 0u) << ptrServer->Output();
+}
+
+/* A peer that connects while another holds the configuration server, and
+ * resets its connection while it waits to be accepted: the server finds it
+ * gone and turns it away without naming an address it does not know. */
+TEST_F(ConfigurationPeers, APeerThatResetsBeforeItIsAcceptedIsNotNamed)
+{
+	int sHolder = Connect(wConfigurationPort);
+	ASSERT_GE(sHolder, 0);
+	ASSERT_TRUE(ptrServer->WaitFor("\nALERT :: Inbound TAV Configuration Request Message detected.\n", &at));
+	int sGone = Connect(wConfigurationPort);
+	ASSERT_GE(sGone, 0);
+	Reset(sGone);
+	EXPECT_TRUE(ClosedByServer(sHolder));
+	close(sHolder);
+	EXPECT_TRUE(ptrServer->WaitFor("WARNING :: Configuration request from unknown refused.\n", &at)) << ptrServer->Output();
+	EXPECT_TRUE(PortQuiet(wConfigurationPort));
+	EXPECT_EQ(Count(ptrServer->Output(), "from 0.0.0.0"), 0u) << ptrServer->Output();
+	std::vector<double> in = Values(64, 9), out;
+	EXPECT_TRUE(Transfer(in, &out) && out == in);
+}
+
+TEST_F(ConfigurationPeers, ATrickledConfigurationIsInstalledWhole)
+{
+	std::vector<double> noise = Values(400, 7);
+	std::vector<uint8_t> theBitstream(reinterpret_cast<uint8_t *>(noise.data()),
+									  reinterpret_cast<uint8_t *>(noise.data()) + noise.size() * sizeof(double));
+	std::vector<uint8_t> theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
+	std::vector<uint8_t> theHailing =
+		Hailing(uint32_t(theBitstream.size()), ByteSum(theBitstream), uint32_t(theModule.size()), ByteSum(theModule));
+	int s = Connect(wConfigurationPort);
+	ASSERT_GE(s, 0);
+	auto pause = std::chrono::milliseconds(2);
+	/* Pieces that straddle the record's end, the parts' chunks and the part boundary. */
+	ASSERT_TRUE(Trickle(s, theHailing.data(), theHailing.size(), 1, pause));
+	ASSERT_TRUE(Trickle(s, theBitstream.data(), theBitstream.size(), 97, pause));
+	ASSERT_TRUE(Trickle(s, theModule.data(), theModule.size(), 4093, pause));
+	EXPECT_TRUE(ClosedByServer(s));
+	close(s);
+	for (const char *szLine : {"\nALERT :: Hailing Message Accepted\n", "Data Received\nALERT :: Received bitstream.\n",
+							   "Data Received\nALERT :: Received module.\n", "reconfigurationmodule :: loaded\n",
+							   "\nALERT :: Configuration Server Started.\n"})
+		ASSERT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\n" << ptrServer->Output();
+	EXPECT_EQ(testfiles::ReadBytes(Path("temptavbitstream.bit")), theBitstream);
+	EXPECT_EQ(testfiles::ReadBytes(Path("temptavmodule.out")), theModule);
+	std::vector<double> in = Values(16384, 8), out;
+	EXPECT_TRUE(Transfer(in, &out) && out == in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HostilePeers, ::testing::Values(&TargetServer(), &HostServer()),

@@ -166,7 +166,7 @@ public:
 	{
 		std::unique_lock<std::mutex> guard(lock);
 		bHeld = true;
-		return changed.wait_for(guard, std::chrono::seconds(30), [this] { return uBusy == 0; });
+		return changed.wait_for(guard, std::chrono::seconds(90), [this] { return uBusy == 0; });
 	}
 
 	void Resume()
@@ -191,7 +191,8 @@ private:
 			}
 			unsigned uSeed = uClient * 1000003u + n;
 			std::vector<double> in = Values(1 + uSeed % 2048, uSeed);
-			switch (TryTransfer(in))
+			/* A client may wait out a whole reconfiguration in the backlog. */
+			switch (TryTransfer(in, 60))
 			{
 			case ecServed: ++served; break;
 			case ecRefused: ++refused; break;

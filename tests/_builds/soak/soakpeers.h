@@ -149,12 +149,16 @@ inline ssize_t ReceiveSome(int s, void *ptrData, std::size_t n)
 	return got;
 }
 
-/* One transfer of `in` on a new connection (one attempt), classified. */
-inline enOutcome TryTransfer(const std::vector<double> &in)
+/* One transfer of `in` on a new connection (one attempt), classified; a
+ * server silent for iPatience seconds has damaged it. */
+inline enOutcome TryTransfer(const std::vector<double> &in, int iPatience = 10)
 {
 	int s = Connect(wDataPort, nullptr, 0);
 	if (s < 0)
 		return ecRefused;
+	timeval limit = {iPatience, 0};
+	setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+	setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
 	structRecord r = Record(static_cast<uint32_t>(in.size()));
 	std::vector<double> out(in.size());
 	std::size_t nWanted = in.size() * sizeof(double), nGot = 0;
