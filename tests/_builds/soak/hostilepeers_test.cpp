@@ -5,7 +5,9 @@
  * are swapped, records and vectors trickled in, peers that leave at every
  * stage of a transfer, peers that never acknowledge or never read, and
  * bursts of connections. After each the server lives and serves the next
- * client its own bytes.
+ * client its own bytes. Then the target's configuration port: peers that
+ * leave or fall silent at the hailing record or in a part, and a
+ * configuration trickled in.
  */
 #include "soakpeers.h"
 
@@ -66,12 +68,13 @@ std::size_t Count(const std::string &s, const std::string &szPart)
 	return n;
 }
 
-/* Reads what the server still sends until it closes; false when it never
- * closed within the socket's receive limit. */
+/* Reads what the server still sends until it closes; false when it did not
+ * close within 30 seconds (or went silent for the socket's receive limit). */
 bool DrainUntilClosed(int s)
 {
 	char buffer[65536];
-	for (int i = 0; i < 100000; ++i)
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (std::chrono::steady_clock::now() < deadline)
 	{
 		ssize_t got = ReceiveSome(s, buffer, sizeof(buffer));
 		if (got == 0)
@@ -130,7 +133,9 @@ protected:
 TEST_P(HostilePeers, WrappingAndSwappedLengthsAreRefusedBeforeAnyVectorByte)
 {
 	const uint32_t lengths[] = {
-		0x20000800u,		 /* 16384 bytes: exactly the target's vector */
+		0x20000800u,		 /* 16384 bytes, which the vectors would hold */
+		0x20004000u,		 /* 131072 bytes: the target's whole vector */
+		0x20010000u,		 /* 524288 bytes: the host's whole vector */
 		0x40000000u,		 /* 0 bytes */
 		0x60000010u,		 /* 128 bytes */
 		0x80000000u,		 /* 0 bytes */
