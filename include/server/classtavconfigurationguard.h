@@ -106,11 +106,14 @@ inline enAPIReturnCodes TAVAcceptConfigurationPeer(classTCPIPChannel *ptrChannel
 		socklen_t length = sizeof(thePeer);
 		memset(&thePeer, 0, sizeof(thePeer));
 		int iSocket = TAVChannelConnectionSocket(ptrChannel);
-		if (iSocket >= 0 && getpeername(iSocket, (sockaddr *)&thePeer, &length) == 0 && thePeer.sin_family == AF_INET &&
-			TAVConfigurationPeerAllowed(thePeer.sin_addr.s_addr, szServerAddress) == TRUE)
+		/* A peer that has reset the connection before it was accepted has no address any more. */
+		apiBOOL bKnown = (iSocket >= 0 && getpeername(iSocket, (sockaddr *)&thePeer, &length) == 0 &&
+						  thePeer.sin_family == AF_INET) ? TRUE : FALSE;
+		if (bKnown == TRUE && TAVConfigurationPeerAllowed(thePeer.sin_addr.s_addr, szServerAddress) == TRUE)
 			return ecAPIFunctionSuccessful;
 		char szPeer[INET_ADDRSTRLEN] = "unknown";
-		inet_ntop(AF_INET, &thePeer.sin_addr, szPeer, sizeof(szPeer));
+		if (bKnown == TRUE)
+			inet_ntop(AF_INET, &thePeer.sin_addr, szPeer, sizeof(szPeer));
 		printf("WARNING :: Configuration request from %s refused.\n", szPeer);
 		ptrChannel->CloseConnection();
 	}

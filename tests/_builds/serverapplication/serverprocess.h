@@ -23,6 +23,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,8 @@ public:
 		pid = fork();
 		if (pid == 0)
 		{
+			/* A test that dies takes its server with it. */
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
 			dup2(fd[1], 1);
 			dup2(fd[1], 2);
 			if (chdir(szDir.c_str()) != 0)
