@@ -92,7 +92,12 @@ inline apiBOOL TAVClientWaiting(classTCPIPChannel *ptrChannel)
 {
 	pollfd theListener = {TAVChannelListenSocket(ptrChannel), POLLIN, 0};
 	if (theListener.fd < 0)
+	{
+		/* No listener (its port taken, say): the slice passes before the
+		 * accept reports it, so renewing the channel does not spin. */
+		poll(NULL, 0, CNSTTAVACCEPTSLICE);
 		return TRUE;
+	}
 	int iReady = poll(&theListener, 1, CNSTTAVACCEPTSLICE);
 	if (iReady < 0 && errno == EINTR)
 		return FALSE;
