@@ -51,6 +51,9 @@ if(TARGET quelixiiengine_device AND TARGET vxsimboard AND EXISTS ${CORVALE_SERVE
     COMMENT "Completing the corvale server class for the simulated board")
   corvale_server(corvale_serverapplication_vx_board SOURCES ${completed}/libraries/server/classcorvale.cpp
     DEFINITIONS _VXWORKSPLATFORM_ INCLUDES ${completed} LIBS vxsimboard)
+  # The same program where no board is plugged in: PCI finds nothing.
+  corvale_server(corvale_serverapplication_vx_noboard SOURCES ${completed}/libraries/server/classcorvale.cpp
+    DEFINITIONS _VXWORKSPLATFORM_ INCLUDES ${completed})
 endif()
 
 # Benchmarks run the simulation build: linking this target gives them its path.

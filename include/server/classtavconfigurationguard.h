@@ -29,6 +29,7 @@
 #include <include/server/classtcpipchannel_vx.h>
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdio.h>
@@ -84,13 +85,22 @@ inline apiBOOL TAVConfigurationPeerAllowed(in_addr_t dwPeer, const char *szServe
 }
 
 /* TRUE when a client waits on the data port (or the listener failed, which
- * the accept then reports); FALSE after a quiet slice. */
+ * the accept then reports); FALSE after a quiet slice, or one that a signal
+ * cut short (the board's dump request, say): the blocking accept would
+ * otherwise keep a stop request waiting for the next client. */
 inline apiBOOL TAVClientWaiting(classTCPIPChannel *ptrChannel)
 {
 	pollfd theListener = {TAVChannelListenSocket(ptrChannel), POLLIN, 0};
 	if (theListener.fd < 0)
+	{
+		/* No listener (its port taken, say): the slice passes before the
+		 * accept reports it, so renewing the channel does not spin. */
+		poll(NULL, 0, CNSTTAVACCEPTSLICE);
 		return TRUE;
+	}
 	int iReady = poll(&theListener, 1, CNSTTAVACCEPTSLICE);
+	if (iReady < 0 && errno == EINTR)
+		return FALSE;
 	return iReady == 0 ? FALSE : TRUE;
 }
 

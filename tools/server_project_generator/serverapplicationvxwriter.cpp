@@ -30,6 +30,9 @@
  *    record (sizes, size cap, device index), receives into temporary files
  *    and installs them only when both arrived whole with their byte sums; a
  *    failed exchange closes that connection and the server accepts again;
+ *  - a server object whose hardware was not found (the class reports it and
+ *    leaves its devices unset) counts as not instantiated, in the data task
+ *    and in the configuration server alike;
  *  - "Bitstream loaded" only when the device was configured, and a failed
  *    respawn prints an ERROR line.
  * The checks themselves are in classtavconfigurationguard.h.
@@ -184,6 +187,11 @@ $$$#ifdef$ATTRclass@N@SIMULATIONMODE
 $$$ptrServer = new class@N@((apiPHYSICALADDRESS)ptrBaseAddress);
 $$$#else
 $$$ptrServer = new class@N@(wVendorCode, wDeviceID, 0);
+$$$if (ptrServer->ptrDesignatedDevice == NULL)
+$$${
+$$$$delete ptrServer;
+$$$$ptrServer = NULL;
+$$$}
 $$$#endif
 @C@
 $$$if the system component was successfully instantiated,$*/
@@ -588,6 +596,11 @@ $$$$#ifdef$ATTRclass@N@SIMULATIONMODE
 $$$$ptrConfigServer = new class@N@((apiPHYSICALADDRESS)ptrBaseAddress);
 $$$$#else
 $$$$ptrConfigServer = new class@N@(wVendorCode, wDeviceID, 0);
+$$$$if (ptrConfigServer->ptrDesignatedDevice == NULL)
+$$$${
+$$$$$delete ptrConfigServer;
+$$$$$ptrConfigServer = NULL;
+$$$$}
 $$$$#endif
 $$$$if (ptrConfigServer != NULL)
 $$$${

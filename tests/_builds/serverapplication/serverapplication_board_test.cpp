@@ -149,4 +149,22 @@ TEST_F(BoardServer, AStreamThatDoesNotConfigureIsReportedAsAnError)
 	EXPECT_EQ(ptrServer->Output().find("\nBitstream loaded\n"), std::string::npos);
 	EXPECT_TRUE(TransferWorks(1024, 4));
 }
+
+#ifdef CORVALE_SERVER_NOBOARD
+class NoBoardServer : public testfiles::TempDirTest
+{
+};
+
+TEST_F(NoBoardServer, ServesNothingAndEnds)
+{
+	/* The completed project where PCI finds no board: the data task neither
+	 * serves (no device would compute) nor starts a configuration server. */
+	std::string szWhy;
+	if (!PrivateNetwork(&szWhy))
+		GTEST_SKIP() << szWhy;
+	Server theServer(CORVALE_SERVER_NOBOARD, dir);
+	EXPECT_EQ(theServer.WaitForExit(), 0) << theServer.Output();
+	EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\nERROR :: Board not found.\n");
+}
+#endif
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 namespace
 {
@@ -264,6 +265,43 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 	/* The configuration server still accepts a sound configuration. */
 	Reconfigure(Configuration(99));
 	EXPECT_TRUE(TransferWorks(16384, 99));
+}
+
+/* Processor seconds a process has used so far. */
+double ProcessorSeconds(pid_t pid)
+{
+	std::string szStat = testfiles::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+	std::istringstream in(szStat.substr(szStat.rfind(')') + 2));
+	std::string szField;
+	unsigned long long qwUser = 0, qwSystem = 0;
+	for (int i = 3; i <= 15 && in >> szField; ++i)
+	{
+		if (i == 14)
+			qwUser = std::stoull(szField);
+		if (i == 15)
+			qwSystem = std::stoull(szField);
+	}
+	return double(qwUser + qwSystem) / double(sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(SimServer, DataPortTakenByAnotherListenerIsTriedAgainWithoutSpinning)
+{
+	int iTaken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in sa{};
+	sa.sin_family = AF_INET;
+	sa.sin_port = htons(wDataPort);
+	sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	ASSERT_EQ(bind(iTaken, (sockaddr *)&sa, sizeof sa), 0);
+	ASSERT_EQ(listen(iTaken, 1), 0);
+	Start();
+	/* While the port is taken the data task renews its channel once a slice;
+	 * a spinning task would use about a processor second every second. */
+	double dStart = ProcessorSeconds(ptrServer->Pid());
+	ptrServer->WaitFor("never printed", &at, 3);
+	EXPECT_LT(ProcessorSeconds(ptrServer->Pid()) - dStart, 1.0);
+	close(iTaken);
+	EXPECT_TRUE(TransferWorks(1024, 7));
+	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
 }
 
 TEST_F(SimServer, MainWithAnArgumentPrintsTheUsage)

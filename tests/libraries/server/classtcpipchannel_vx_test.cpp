@@ -7,14 +7,18 @@
 #include <support/testfiles.h>
 
 #include <include/server/classtcpipchannel_vx.h>
+#include <include/server/classtavconfigurationguard.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -392,4 +396,35 @@ TEST(TargetChannel, ClientEndConnectsOrFailsItsFirstTransfer)
 	EXPECT_EQ(got, sent);
 }
 
+void IgnoreSignal(int) {}
+
+TEST(TargetChannel, DataPortWaitSeesAClientAndTakesASignalAsAQuietSlice)
+{
+	ReservedPort port;
+	classTCPIPChannel theServer(ecTCPIPChannelTypeServer, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theServer.bChannelError, 0);
+
+	/* A signal (installed without restart, as poll never restarts) cuts the
+	 * wait short: no client, so the caller may look for a stop request. */
+	struct sigaction action = {}, previous = {};
+	action.sa_handler = IgnoreSignal;
+	sigemptyset(&action.sa_mask);
+	ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+	std::atomic<int> result{-1};
+	std::thread waiter([&] { result = TAVClientWaiting(&theServer); });
+	pthread_t thread = waiter.native_handle();
+	for (int i = 0; i < 400 && result.load() == -1; ++i)
+	{
+		pthread_kill(thread, SIGUSR2);
+		usleep(5000);
+	}
+	waiter.join();
+	sigaction(SIGUSR2, &previous, nullptr);
+	EXPECT_EQ(result.load(), FALSE);
+
+	classTCPIPChannel theClient(ecTCPIPChannelTypeClient, "127.0.0.1", port.wPort);
+	ASSERT_EQ(theClient.bChannelError, 0);
+	EXPECT_EQ(TAVClientWaiting(&theServer), TRUE);
+	EXPECT_EQ(theServer.AcceptConnection(), ecAPIFunctionSuccessful);
+}
 } // namespace

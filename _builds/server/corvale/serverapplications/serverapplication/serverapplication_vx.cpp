@@ -183,6 +183,11 @@ apiBOOL				bConfigurationServerSpawned;
 			ptrServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 			#else
 			ptrServer = new classCorvale(wVendorCode, wDeviceID, 0);
+			if (ptrServer->ptrDesignatedDevice == NULL)
+			{
+				delete ptrServer;
+				ptrServer = NULL;
+			}
 			#endif
 															/*
 			if the system component was successfully instantiated,	*/
@@ -617,6 +622,11 @@ char				*ptrBaseAddress;
 				ptrConfigServer = new classCorvale((apiPHYSICALADDRESS)ptrBaseAddress);
 				#else
 				ptrConfigServer = new classCorvale(wVendorCode, wDeviceID, 0);
+				if (ptrConfigServer->ptrDesignatedDevice == NULL)
+				{
+					delete ptrConfigServer;
+					ptrConfigServer = NULL;
+				}
 				#endif
 				if (ptrConfigServer != NULL)
 				{

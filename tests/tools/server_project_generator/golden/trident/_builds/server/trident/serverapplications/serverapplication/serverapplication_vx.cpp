@@ -183,6 +183,11 @@ apiBOOL				bConfigurationServerSpawned;
 			ptrServer = new classTrident((apiPHYSICALADDRESS)ptrBaseAddress);
 			#else
 			ptrServer = new classTrident(wVendorCode, wDeviceID, 0);
+			if (ptrServer->ptrDesignatedDevice == NULL)
+			{
+				delete ptrServer;
+				ptrServer = NULL;
+			}
 			#endif
 															/*
 			if the system component was successfully instantiated,	*/
@@ -617,6 +622,11 @@ char				*ptrBaseAddress;
 				ptrConfigServer = new classTrident((apiPHYSICALADDRESS)ptrBaseAddress);
 				#else
 				ptrConfigServer = new classTrident(wVendorCode, wDeviceID, 0);
+				if (ptrConfigServer->ptrDesignatedDevice == NULL)
+				{
+					delete ptrConfigServer;
+					ptrConfigServer = NULL;
+				}
 				#endif
 				if (ptrConfigServer != NULL)
 				{
