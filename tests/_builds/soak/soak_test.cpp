@@ -239,11 +239,13 @@ protected:
 		testfiles::WriteFile(Path("sent.out"), testfiles::ReadBytes(RECONFIGURATION_MODULE));
 		ASSERT_EQ(SendWithTavconfigure(Path("sent.bit"), Path("sent.out"), Path("sender.log")), 0)
 			<< testfiles::ReadFile(Path("sender.log"));
-		for (const char *szLine : {"\nALERT :: Hailing Message Accepted\n", "Application Shutdown\nResources freed\n",
-								   "\nReloading bitstream\n\nBitstream loaded\nreloading module\n",
-								   "reconfigurationmodule :: loaded\nmodule reloaded\n",
-								   "Respawning application in ...\n",
-								   "\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n"})
+		// Line by line: the respawned data task's pinwheel may fall between two
+		// lines of the configuration server while the clients keep coming.
+		for (const char *szLine : {"ALERT :: Hailing Message Accepted\n", "Application Shutdown\n", "Resources freed\n",
+								   "Reloading bitstream\n", "Bitstream loaded\n", "reloading module\n",
+								   "reconfigurationmodule :: loaded\n", "module reloaded\n",
+								   "Respawning application in ...\n", "ALERT :: Configuration Server Started.\n",
+								   "Listening to 127.0.0.1 on configuration port 4001\n"})
 			ASSERT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\n" << ptrServer->Output();
 		structVxsimBoardDump theDump;
 		ASSERT_TRUE(ReadVxsimBoardDump(Path("board.dump"), &theDump));
