@@ -201,8 +201,17 @@ enAPIReturnCodes classTCPIPChannel::AcceptConnection()
 		return Fail();
 	int iLimit = dwAcceptTimeLimit == 0 ? -1 : dwAcceptTimeLimit > 0x7FFFFFFF ? 0x7FFFFFFF : int(dwAcceptTimeLimit);
 	long long llDeadline = NowMilliseconds() + iLimit;
+	/* A client that already waits is taken at once; the wait is only for none. */
 	for (;;)
 	{
+		socklen_t length = sizeof(thePeerAddress);
+		iConnectionSocket = accept4(iListenSocket, (sockaddr *)&thePeerAddress, &length, SOCK_CLOEXEC);
+		if (iConnectionSocket >= 0)
+			break;
+		if (!NotReady(errno) && errno != ECONNABORTED)
+			return Fail();
+		if (errno != EAGAIN && errno != EWOULDBLOCK)
+			continue;
 		int iWait = iLimit;
 		if (iLimit >= 0)
 		{
@@ -217,12 +226,6 @@ enAPIReturnCodes classTCPIPChannel::AcceptConnection()
 				return ecAPIFunctionFailed;
 			return Fail();
 		}
-		socklen_t length = sizeof(thePeerAddress);
-		iConnectionSocket = accept4(iListenSocket, (sockaddr *)&thePeerAddress, &length, SOCK_CLOEXEC);
-		if (iConnectionSocket >= 0)
-			break;
-		if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-			return Fail();
 	}
 	DisableNagle(iConnectionSocket);
 	return ecAPIFunctionSuccessful;
