@@ -10,11 +10,12 @@
 // scheduler must not decide a figure: an iteration is a batch of transfers,
 // timed as the batch's median transfer times its size (so the printed time
 // is that of a batch), and every benchmark runs several times; the report
-// takes each side's fastest run. Both sides
-// are measured by the same rule. Counters: "slow", the share of all
-// transfers of a run over 5 ms, "slowest_ms", the slowest transfer of the
-// run, and transfers per second; the server's "paired_ratio" is its median
-// transfer over the floor's, both timed in the same batches.
+// takes each side's fastest run. Both sides are measured by the same rule.
+// Counters: "slow", the share of all transfers of a run over 5 ms,
+// "slowest_ms", the slowest transfer of the run, and transfers per second;
+// the server's "paired_ratio" is the median over the run's batches of its
+// median transfer over the floor's in the same batch, and
+// "floor_slowest_ms" the slowest of those floor transfers.
 #include "benchratio.h"
 
 #include <tests/_builds/serverapplication/serverprocess.h>
@@ -177,7 +178,8 @@ void Transfers(benchmark::State &state, uint16_t wPort)
 	uint16_t wOther = wPort == wFloorPort ? wDataPort : wFloorPort;
 	std::vector<double> in(static_cast<std::size_t>(state.range(0)), 1.5), out;
 	std::vector<double> seconds(uBatch), other(uBatch);
-	double dSlow = 0, dSlowest = 0, dOwnMedians = 0, dOtherMedians = 0;
+	std::vector<double> ratios;
+	double dSlow = 0, dSlowest = 0, dOtherSlowest = 0;
 	for (auto _ : state)
 	{
 		for (std::size_t i = 0; i < uBatch; ++i)
@@ -191,19 +193,23 @@ void Transfers(benchmark::State &state, uint16_t wPort)
 			if (seconds[i] > 0.005)
 				++dSlow;
 			dSlowest = std::max(dSlowest, seconds[i]);
+			dOtherSlowest = std::max(dOtherSlowest, other[i]);
 		}
 		double dOwn = Median(&seconds);
-		dOwnMedians += dOwn;
-		dOtherMedians += Median(&other);
+		ratios.push_back(dOwn / Median(&other));
 		state.SetIterationTime(dOwn * uBatch);
 	}
 	double dTransfers = static_cast<double>(state.iterations() * uBatch);
 	state.counters["slow"] = benchmark::Counter(dSlow / dTransfers);
 	state.counters["slowest_ms"] = benchmark::Counter(dSlowest * 1000);
 	state.counters["transfers_per_second"] = benchmark::Counter(dTransfers, benchmark::Counter::kIsRate);
-	/* The same rule on the floor transfers of this run, under the same load. */
-	if (wPort == wDataPort && dOtherMedians > 0)
-		state.counters["paired_ratio"] = benchmark::Counter(dOwnMedians / dOtherMedians);
+	/* Each batch against the floor transfers of the same batch, under the
+	 * same load; the median over the batches of the run. */
+	if (wPort == wDataPort && !ratios.empty())
+	{
+		state.counters["paired_ratio"] = benchmark::Counter(Median(&ratios));
+		state.counters["floor_slowest_ms"] = benchmark::Counter(dOtherSlowest * 1000);
+	}
 }
 
 void Floor(benchmark::State &state) { Transfers(state, wFloorPort); }
