@@ -4,18 +4,30 @@
 // doubles out, L doubles back, the acknowledgement, the server closes. The
 // floor is a minimal plain-socket echo server doing the same exchange. Both
 // servers run as processes of their own, in a private network of this
-// benchmark (the target server's port is fixed at 4000). Counters: "slow",
-// the share of transfers over 5 ms, and transfers per second.
+// benchmark (the target server's port is fixed at 4000).
+//
+// The machine the figures come from is shared, so one transfer held up by the
+// scheduler must not decide a figure: an iteration is a batch of transfers,
+// timed as the batch's median transfer times its size (so the printed time
+// is that of a batch), and every benchmark runs several times; the report
+// takes each side's fastest run. Both sides are measured by the same rule.
+// Counters: "slow", the share of all transfers of a run over 5 ms,
+// "slowest_ms", the slowest transfer of the run, and transfers per second;
+// the server's "paired_ratio" is the median over the run's batches of its
+// median transfer over the floor's in the same batch, and
+// "floor_slowest_ms" the slowest of those floor transfers.
 #include "benchratio.h"
 
 #include <tests/_builds/serverapplication/serverprocess.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -134,9 +146,28 @@ bool OneTransfer(uint16_t wPort, const std::vector<double> &in, std::vector<doub
 	return bDone;
 }
 
+/* One transfer, its time in *ptrSeconds; false when it failed or came back changed. */
+bool TimedTransfer(uint16_t wPort, const std::vector<double> &in, std::vector<double> *ptrOut, double *ptrSeconds)
+{
+	auto start = std::chrono::steady_clock::now();
+	bool bDone = OneTransfer(wPort, in, ptrOut);
+	*ptrSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	return bDone && *ptrOut == in;
+}
+
+double Median(std::vector<double> *ptrSeconds)
+{
+	auto middle = ptrSeconds->begin() + ptrSeconds->size() / 2;
+	std::nth_element(ptrSeconds->begin(), middle, ptrSeconds->end());
+	return *middle;
+}
+
 /* Floor and server transfers alternate in both benchmarks of a figure, so a
  * change of load on the machine falls on both alike; each benchmark times
  * only its own transfers. */
+const std::size_t uBatch = 9;
+const int iRepetitions = 5;
+
 void Transfers(benchmark::State &state, uint16_t wPort)
 {
 	if (!Servers().szWhy.empty())
@@ -146,41 +177,63 @@ void Transfers(benchmark::State &state, uint16_t wPort)
 	}
 	uint16_t wOther = wPort == wFloorPort ? wDataPort : wFloorPort;
 	std::vector<double> in(static_cast<std::size_t>(state.range(0)), 1.5), out;
-	double dSlow = 0;
+	std::vector<double> seconds(uBatch), other(uBatch);
+	std::vector<double> ratios;
+	double dSlow = 0, dSlowest = 0, dOtherSlowest = 0;
 	for (auto _ : state)
 	{
-		if (!OneTransfer(wOther, in, &out))
+		for (std::size_t i = 0; i < uBatch; ++i)
 		{
-			state.SkipWithError("transfer failed");
-			return;
+			bool bDone = TimedTransfer(wOther, in, &out, &other[i]) && TimedTransfer(wPort, in, &out, &seconds[i]);
+			if (!bDone)
+			{
+				state.SkipWithError("transfer failed");
+				return;
+			}
+			if (seconds[i] > 0.005)
+				++dSlow;
+			dSlowest = std::max(dSlowest, seconds[i]);
+			dOtherSlowest = std::max(dOtherSlowest, other[i]);
 		}
-		auto start = std::chrono::steady_clock::now();
-		bool bDone = OneTransfer(wPort, in, &out);
-		auto elapsed = std::chrono::steady_clock::now() - start;
-		if (!bDone || out != in)
-		{
-			state.SkipWithError("transfer failed");
-			return;
-		}
-		if (elapsed > std::chrono::milliseconds(5))
-			++dSlow;
-		state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+		double dOwn = Median(&seconds);
+		ratios.push_back(dOwn / Median(&other));
+		state.SetIterationTime(dOwn * uBatch);
 	}
-	state.counters["slow"] = benchmark::Counter(dSlow / static_cast<double>(state.iterations()));
-	state.counters["transfers_per_second"] =
-		benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+	double dTransfers = static_cast<double>(state.iterations() * uBatch);
+	state.counters["slow"] = benchmark::Counter(dSlow / dTransfers);
+	state.counters["slowest_ms"] = benchmark::Counter(dSlowest * 1000);
+	state.counters["transfers_per_second"] = benchmark::Counter(dTransfers, benchmark::Counter::kIsRate);
+	/* Each batch against the floor transfers of the same batch, under the
+	 * same load; the median over the batches of the run. */
+	if (wPort == wDataPort && !ratios.empty())
+	{
+		state.counters["paired_ratio"] = benchmark::Counter(Median(&ratios));
+		state.counters["floor_slowest_ms"] = benchmark::Counter(dOtherSlowest * 1000);
+	}
 }
 
 void Floor(benchmark::State &state) { Transfers(state, wFloorPort); }
 void Through(benchmark::State &state) { Transfers(state, wDataPort); }
+
+/* The runs of all figures interleave, floor and server next to each other,
+ * so each figure's runs are spread over the whole benchmark. */
+bool Register()
+{
+	for (int i = 0; i < iRepetitions; ++i)
+		for (int64_t lwLength : {1, 1024, 16384})
+		{
+			std::string szFigure = "targetserver_L" + std::to_string(lwLength);
+			benchmark::RegisterBenchmark((szFigure + "/floor").c_str(), Floor)
+				->Arg(lwLength)->UseManualTime()->MinTime(0.2);
+			benchmark::RegisterBenchmark((szFigure + "/server").c_str(), Through)
+				->Arg(lwLength)->UseManualTime()->MinTime(0.2);
+		}
+	return true;
+}
+
+[[maybe_unused]] const bool bRegistered = Register();
 } // namespace
 
-BENCHMARK(Floor)->Name("targetserver_L1/floor")->Arg(1)->UseManualTime();
-BENCHMARK(Through)->Name("targetserver_L1/server")->Arg(1)->UseManualTime();
-BENCHMARK(Floor)->Name("targetserver_L1024/floor")->Arg(1024)->UseManualTime();
-BENCHMARK(Through)->Name("targetserver_L1024/server")->Arg(1024)->UseManualTime();
-BENCHMARK(Floor)->Name("targetserver_L16384/floor")->Arg(16384)->UseManualTime();
-BENCHMARK(Through)->Name("targetserver_L16384/server")->Arg(16384)->UseManualTime();
 TAV_BENCH_TARGET("targetserver_L1", 1.3, "a transfer of 1 double through the target server within 1.3x of a plain echo server");
 TAV_BENCH_TARGET("targetserver_L1024", 1.3, "1024 doubles within 1.3x of a plain echo server");
 TAV_BENCH_TARGET("targetserver_L16384", 1.3, "16384 doubles within 1.3x of a plain echo server");

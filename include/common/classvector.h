@@ -24,6 +24,9 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 typedef struct structDimension
 {
@@ -39,8 +42,9 @@ typedef struct structDimension
 
 static_assert(sizeof(structDimension) == 32, "an axis is eight 32-bit fields");
 static_assert(offsetof(structDimension, lwModulus) == offsetof(structDimension, lwStride) + 4 &&
-				  offsetof(structDimension, lwCursor) == offsetof(structDimension, lwModulusIncrement) + 4,
-			  "the generators' rest test reads these fields in pairs");
+				  offsetof(structDimension, lwModulusIncrement) == offsetof(structDimension, lwStride) + 8 &&
+				  offsetof(structDimension, lwCursor) == offsetof(structDimension, lwStride) + 12,
+			  "the generators' rest test reads these four fields as one block");
 
 class classAddressGenerator
 {
@@ -104,31 +108,46 @@ private:
 		return (int32_t)((uint32_t)lwA + (uint32_t)lwB);
 	}
 
-	/* Two neighbouring fields of an axis, from byte uOffset on, as one 64-bit word. */
-	static inline uint64_t Pair(const structDimension &d, size_t uOffset)
+#if !defined(__SSE2__)
+	/* Two neighbouring fields of an axis as one 64-bit word. */
+	static inline uint64_t Pair(const unsigned char *ptrFields)
 	{
 		uint64_t qw;
-		memcpy(&qw, reinterpret_cast<const unsigned char *>(&d) + uOffset, sizeof qw);
+		memcpy(&qw, ptrFields, sizeof qw);
 		return qw;
 	}
+#endif
 
 	/*
 	 * Axes 1 to 3 at rest: stride 0, modulus 1, modulus increment 0 and
 	 * cursor 0 each, so none of them wraps, moves or adds to the offset. These
-	 * are the last four fields of a record, read as two words each and
-	 * folded into one test.
+	 * are the last four fields of a record, compared as one block per axis
+	 * and folded into one test: it runs once per element of a walk.
 	 */
 	inline bool OuterAxesIdle() const
 	{
+		const size_t uStride = offsetof(structDimension, lwStride);
+		const unsigned char *ptrAxes = reinterpret_cast<const unsigned char *>(theDimension) + uStride;
+#if defined(__SSE2__)
+		const __m128i xmmRest = _mm_set_epi32(0, 0, 1, 0); /* cursor, increment, modulus, stride */
+		const __m128i xmmAxis1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ptrAxes + 1 * sizeof(structDimension)));
+		const __m128i xmmAxis2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ptrAxes + 2 * sizeof(structDimension)));
+		const __m128i xmmAxis3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ptrAxes + 3 * sizeof(structDimension)));
+		const __m128i xmmSame = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(xmmAxis1, xmmRest), _mm_cmpeq_epi32(xmmAxis2, xmmRest)),
+											  _mm_cmpeq_epi32(xmmAxis3, xmmRest));
+		return _mm_movemask_epi8(xmmSame) == 0xFFFF;
+#else
 		static const int32_t lwRest[2] = {0, 1}; /* lwStride, lwModulus */
 		uint64_t qwRest;
 		memcpy(&qwRest, lwRest, sizeof qwRest);
-		const size_t uStride = offsetof(structDimension, lwStride);
-		const size_t uIncrement = offsetof(structDimension, lwModulusIncrement);
-		const uint64_t qwDiff = (Pair(theDimension[1], uStride) ^ qwRest) | Pair(theDimension[1], uIncrement) |
-								(Pair(theDimension[2], uStride) ^ qwRest) | Pair(theDimension[2], uIncrement) |
-								(Pair(theDimension[3], uStride) ^ qwRest) | Pair(theDimension[3], uIncrement);
+		uint64_t qwDiff = 0;
+		for (size_t i = 1; i < 4; ++i)
+		{
+			const unsigned char *ptrAxis = ptrAxes + i * sizeof(structDimension);
+			qwDiff |= (Pair(ptrAxis) ^ qwRest) | Pair(ptrAxis + 8);
+		}
 		return qwDiff == 0;
+#endif
 	}
 
 	/* 0 <= cursor < modulus on axis 0: neither wrap test fires. */

@@ -91,6 +91,14 @@ long long NowMilliseconds()
 	return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
+/* A non-blocking call that found the socket not ready (or was interrupted):
+ * wait for readiness and call again. Transfers try the call first, so a
+ * socket that is ready costs no wait. */
+bool NotReady(int iError)
+{
+	return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR;
+}
+
 /* Waits until the socket is ready for `events`, at most `iMilliseconds`
  * (negative: no limit); false on a time-out or an error. */
 bool WaitReady(int iSocket, short events, int iMilliseconds)
@@ -193,8 +201,17 @@ enAPIReturnCodes classTCPIPChannel::AcceptConnection()
 		return Fail();
 	int iLimit = dwAcceptTimeLimit == 0 ? -1 : dwAcceptTimeLimit > 0x7FFFFFFF ? 0x7FFFFFFF : int(dwAcceptTimeLimit);
 	long long llDeadline = NowMilliseconds() + iLimit;
+	/* A client that already waits is taken at once; the wait is only for none. */
 	for (;;)
 	{
+		socklen_t length = sizeof(thePeerAddress);
+		iConnectionSocket = accept4(iListenSocket, (sockaddr *)&thePeerAddress, &length, SOCK_CLOEXEC);
+		if (iConnectionSocket >= 0)
+			break;
+		if (!NotReady(errno) && errno != ECONNABORTED)
+			return Fail();
+		if (errno != EAGAIN && errno != EWOULDBLOCK)
+			continue;
 		int iWait = iLimit;
 		if (iLimit >= 0)
 		{
@@ -209,12 +226,6 @@ enAPIReturnCodes classTCPIPChannel::AcceptConnection()
 				return ecAPIFunctionFailed;
 			return Fail();
 		}
-		socklen_t length = sizeof(thePeerAddress);
-		iConnectionSocket = accept4(iListenSocket, (sockaddr *)&thePeerAddress, &length, SOCK_CLOEXEC);
-		if (iConnectionSocket >= 0)
-			break;
-		if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-			return Fail();
 	}
 	DisableNagle(iConnectionSocket);
 	return ecAPIFunctionSuccessful;
@@ -235,12 +246,16 @@ enAPIReturnCodes classTCPIPChannel::SendData(void *ptrData, apiDWORD dwNumBytes)
 	while (dwNumBytes > 0)
 	{
 		size_t dwChunk = dwNumBytes < CNSTclassTCPIPChannelCHUNKSIZE ? dwNumBytes : CNSTclassTCPIPChannelCHUNKSIZE;
-		if (!WaitReady(iSocket, POLLOUT, CNSTclassTCPIPChannelTIMEOUT * 1000))
-			return Fail();
 		ssize_t nSent = send(iSocket, pchData, dwChunk, MSG_NOSIGNAL | MSG_DONTWAIT);
-		if (nSent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+		if (nSent < 0 && !NotReady(errno))
+			return Fail();
+		if (nSent < 0)
+		{
+			if (errno != EINTR && !WaitReady(iSocket, POLLOUT, CNSTclassTCPIPChannelTIMEOUT * 1000))
+				return Fail();
 			continue;
-		if (nSent <= 0)
+		}
+		if (nSent == 0)
 			return Fail();
 		pchData += nSent;
 		dwNumBytes -= apiDWORD(nSent);
@@ -257,12 +272,16 @@ enAPIReturnCodes classTCPIPChannel::ReceiveData(void *ptrData, apiDWORD dwNumByt
 	while (dwNumBytes > 0)
 	{
 		size_t dwChunk = dwNumBytes < CNSTclassTCPIPChannelCHUNKSIZE ? dwNumBytes : CNSTclassTCPIPChannelCHUNKSIZE;
-		if (!WaitReady(iSocket, POLLIN, CNSTclassTCPIPChannelTIMEOUT * 1000))
-			return Fail();
 		ssize_t nReceived = recv(iSocket, pchData, dwChunk, MSG_DONTWAIT);
-		if (nReceived < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+		if (nReceived < 0 && !NotReady(errno))
+			return Fail();
+		if (nReceived < 0)
+		{
+			if (errno != EINTR && !WaitReady(iSocket, POLLIN, CNSTclassTCPIPChannelTIMEOUT * 1000))
+				return Fail();
 			continue;
-		if (nReceived <= 0) // 0: the peer closed before the count was complete
+		}
+		if (nReceived == 0) // the peer closed before the count was complete
 			return Fail();
 		pchData += nReceived;
 		dwNumBytes -= apiDWORD(nReceived);
