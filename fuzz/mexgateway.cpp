@@ -102,17 +102,18 @@ mxArray *Text(const std::string &sz)
 	return a;
 }
 
-/* A double scalar, or an array that is not one. */
+/* A double scalar, or (less often) an array that is not one. Choice 0, which
+ * a run out of input makes, is always the sound form throughout. */
 mxArray *Number(FuzzedDataProvider &in, double fValue)
 {
-	switch (in.ConsumeIntegralInRange<int>(0, 7))
+	switch (in.ConsumeIntegralInRange<int>(0, 11))
 	{
-	case 0: return NewArray(mxDOUBLE_CLASS, 0, 0);
-	case 1: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 1); a->values[0] = fValue; a->bComplex = true; return a; }
-	case 2: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 1); a->values[0] = fValue; a->bSparse = true; return a; }
-	case 3: return NewArray(mxUINT8_CLASS, 1, 1);
-	case 4: return Text("12");
-	case 5: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 3); a->values = {fValue, 1, 2}; return a; }
+	case 7: return NewArray(mxDOUBLE_CLASS, 0, 0);
+	case 8: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 1); a->values[0] = fValue; a->bComplex = true; return a; }
+	case 9: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 1); a->values[0] = fValue; a->bSparse = true; return a; }
+	case 10: return NewArray(mxUINT8_CLASS, 1, 1);
+	case 11: return Text("12");
+	case 6: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 3); a->values = {fValue, 1, 2}; return a; }
 	default: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, 1); a->values[0] = fValue; return a; }
 	}
 }
@@ -120,14 +121,14 @@ mxArray *Number(FuzzedDataProvider &in, double fValue)
 double PortValue(FuzzedDataProvider &in)
 {
 	const double wResponder = Responder().wPort, wRefused = RefusedPort();
-	const double values[] = {wResponder, wResponder, wResponder + 0.75, wRefused, 0.0, -1.0, 65536.0, 65535.9,
+	const double values[] = {wResponder, wResponder, wResponder, wResponder + 0.75, wRefused, 0.0, -1.0, 65536.0, 65535.9,
 							 std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
 	return values[in.ConsumeIntegralInRange<size_t>(0, sizeof values / sizeof values[0] - 1)];
 }
 
 double LengthValue(FuzzedDataProvider &in)
 {
-	const double values[] = {0.0, 1.0, 4.0, 16.5, 65536.0, 65536.5, 65537.0, -0.5, 4294967296.0 + 4,
+	const double values[] = {4.0, 0.0, 1.0, 16.5, 65536.0, 65536.5, 65537.0, -0.5, 4294967296.0 + 4,
 							 std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
 	size_t uChoice = in.ConsumeIntegralInRange<size_t>(0, sizeof values / sizeof values[0]);
 	return uChoice < sizeof values / sizeof values[0] ? values[uChoice] : in.ConsumeFloatingPoint<double>();
@@ -156,10 +157,10 @@ mxArray *FieldValue(FuzzedDataProvider &in, size_t uField)
 	case 0:
 	{
 		const char *const texts[] = {"TRUE", "false", "True", "yes", "", "FALSE "};
-		return in.ConsumeBool() ? Text(texts[in.ConsumeIntegralInRange<size_t>(0, 5)]) : Number(in, 1.0);
+		return !in.ConsumeBool() ? Text(texts[in.ConsumeIntegralInRange<size_t>(0, 5)]) : Number(in, 1.0);
 	}
 	case 1: return Number(in, LengthValue(in));
-	case 2: return in.ConsumeIntegralInRange<int>(0, 7) != 0 ? Text(AddressText(in)) : Number(in, 127.0);
+	case 2: return in.ConsumeIntegralInRange<int>(0, 7) != 7 ? Text(AddressText(in)) : Number(in, 127.0);
 	case 3: return Number(in, PortValue(in));
 	default: return Text(in.ConsumeRandomLengthString(8));
 	}
@@ -169,9 +170,10 @@ mxArray *FieldValue(FuzzedDataProvider &in, size_t uField)
  * any of them left out, once or as an array. */
 mxArray *FunctionControl(FuzzedDataProvider &in)
 {
-	mxArray *a = NewArray(mxSTRUCT_CLASS, 1, in.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1);
+	mxArray *a = NewArray(mxSTRUCT_CLASS, 1, in.ConsumeIntegralInRange<int>(0, 7) == 7 ? 2 : 1);
+	/* Each of the four fields mostly there, the stray one mostly not. */
 	for (size_t uField = 0; uField < 5; ++uField)
-		if (in.ConsumeIntegralInRange<int>(0, 7) != 0 || uField == 4 ? uField < 4 || in.ConsumeBool() : false)
+		if ((in.ConsumeIntegralInRange<int>(0, 7) != 7) == (uField < 4))
 			a->fieldNames.push_back(kFieldNames[uField]);
 	for (size_t uRecord = 0; uRecord < a->n; ++uRecord)
 		for (const std::string &szName : a->fieldNames)
@@ -183,16 +185,16 @@ mxArray *FunctionControl(FuzzedDataProvider &in)
 /* The input vector: a double row of a length in and beyond the limit, or another shape or class. */
 mxArray *InputVector(FuzzedDataProvider &in)
 {
-	const size_t lengths[] = {0, 1, 4, 16, 65536, 65537};
-	size_t n = in.ConsumeBool() ? lengths[in.ConsumeIntegralInRange<size_t>(0, 5)]
-								: in.ConsumeIntegralInRange<size_t>(0, 64);
+	const size_t lengths[] = {4, 0, 1, 16, 65536, 65537};
+	size_t n = !in.ConsumeBool() ? lengths[in.ConsumeIntegralInRange<size_t>(0, 5)]
+								 : in.ConsumeIntegralInRange<size_t>(0, 64);
 	switch (in.ConsumeIntegralInRange<int>(0, 9))
 	{
-	case 0: return NewArray(mxDOUBLE_CLASS, 2, n);
-	case 1: return NewArray(mxDOUBLE_CLASS, 0, n);
-	case 2: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, n); a->bComplex = true; return a; }
-	case 3: return NewArray(mxSINGLE_CLASS, 1, n);
-	case 4: return FunctionControl(in);
+	case 5: return NewArray(mxDOUBLE_CLASS, 2, n);
+	case 6: return NewArray(mxDOUBLE_CLASS, 0, n);
+	case 7: { mxArray *a = NewArray(mxDOUBLE_CLASS, 1, n); a->bComplex = true; return a; }
+	case 8: return NewArray(mxSINGLE_CLASS, 1, n);
+	case 9: return FunctionControl(in);
 	default:
 	{
 		mxArray *a = NewArray(mxDOUBLE_CLASS, 1, n);
@@ -207,11 +209,11 @@ mxArray *InputVector(FuzzedDataProvider &in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 {
 	FuzzedDataProvider in(ptrData, size);
-	int nlhs = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegralInRange<int>(0, 3) : 1;
-	int nrhs = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegralInRange<int>(0, 3) : 2;
+	int nlhs = in.ConsumeIntegralInRange<int>(0, 7) == 7 ? in.ConsumeIntegralInRange<int>(0, 3) : 1;
+	int nrhs = in.ConsumeIntegralInRange<int>(0, 7) == 7 ? in.ConsumeIntegralInRange<int>(0, 3) : 2;
 	const mxArray *prhs[3] = {nullptr, nullptr, nullptr};
 	for (int i = 0; i < nrhs; ++i)
-		prhs[i] = i == 1 && in.ConsumeIntegralInRange<int>(0, 7) != 0 ? FunctionControl(in) : InputVector(in);
+		prhs[i] = i == 1 && in.ConsumeIntegralInRange<int>(0, 7) != 7 ? FunctionControl(in) : InputVector(in);
 	mxArray *plhs[3] = {nullptr, nullptr, nullptr};
 	std::vector<uint8_t> reply = in.ConsumeRemainingBytes<uint8_t>();
 	Responder().SetReply(std::string(reply.begin(), reply.end()));
