@@ -11,6 +11,8 @@
 
 #include "loopback.h"
 
+#include <support/privatenetwork.h>
+
 #include <time.h>
 
 #include <thread>
@@ -27,12 +29,17 @@ constexpr int kServerAnswerLimitMs = 20000;
  * client, so after that hook, and so run before it. */
 inline void EndWithoutWaiting(int iStatus, void *) { _exit(iStatus); }
 
-/* Starts pfnServer(address, port) once in a thread of its own and returns the port. */
+/* Starts pfnServer(address, port) once in a thread of its own and returns the
+ * port. Where a private network can be had (root), the server and this thread
+ * move into it first: the host server listens on every interface, and only
+ * this loopback is there. */
 template <typename Server> uint16_t StartServerOnce(Server pfnServer, bool bPortPair)
 {
 	static uint16_t wPort = 0;
 	if (wPort == 0)
 	{
+		std::string szWhy;
+		privatenetwork::PrivateNetwork(&szWhy);
 		wPort = FreeLoopbackPort(bPortPair);
 		static char szAddress[] = "127.0.0.1";
 		std::thread(pfnServer, szAddress, wPort).detach();

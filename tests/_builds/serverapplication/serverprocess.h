@@ -14,6 +14,8 @@
 #ifndef TESTS_BUILDS_SERVERAPPLICATION_SERVERPROCESS_H
 #define TESTS_BUILDS_SERVERAPPLICATION_SERVERPROCESS_H
 
+#include <support/privatenetwork.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
@@ -40,55 +42,12 @@
 
 namespace serverprocess
 {
+using privatenetwork::LoopbackUp;
+using privatenetwork::PrivateNetwork;
+
 const uint16_t wDataPort = 4000;
 const uint16_t wConfigurationPort = 4001;
 const char *const szServerAddress = "127.0.0.1";
-
-inline bool WriteSmallFile(const char *szPath, const std::string &szText)
-{
-	std::ofstream f(szPath);
-	f << szText;
-	return bool(f);
-}
-
-/* Brings the loopback interface of the current namespace up. */
-inline bool LoopbackUp()
-{
-	int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-	if (s < 0)
-		return false;
-	ifreq request;
-	memset(&request, 0, sizeof(request));
-	strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-	bool bUp = ioctl(s, SIOCGIFFLAGS, &request) == 0;
-	request.ifr_flags |= IFF_UP | IFF_RUNNING;
-	bUp = bUp && ioctl(s, SIOCSIFFLAGS, &request) == 0;
-	close(s);
-	return bUp;
-}
-
-/* A private network for this process; false (with the reason) when none can be had. */
-inline bool PrivateNetwork(std::string *ptrWhy)
-{
-	if (unshare(CLONE_NEWNET) != 0)
-	{
-		uid_t uid = getuid();
-		gid_t gid = getgid();
-		if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !WriteSmallFile("/proc/self/setgroups", "deny") ||
-			!WriteSmallFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-			!WriteSmallFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-		{
-			*ptrWhy = std::string("no network namespace: ") + strerror(errno);
-			return false;
-		}
-	}
-	if (!LoopbackUp())
-	{
-		*ptrWhy = std::string("loopback not up: ") + strerror(errno);
-		return false;
-	}
-	return true;
-}
 
 /* The server program, started in a directory with extra environment
  * settings; its standard output and error are collected. Killed when
