@@ -1,6 +1,7 @@
 // classwright on a 1000-register list against cp of the files it writes:
 // both are one process start plus the same output bytes, so the ratio shows
 // what parsing and text building add on top of the I/O.
+#include "benchprocess.h"
 #include "benchratio.h"
 
 #include <fcntl.h>
@@ -18,35 +19,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/* The generator is built beside the benchmarks: <build>/tools/device_class_generator. */
+/* The generator is built beside the benchmarks. */
 fs::path Classwright()
 {
-	return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
-		   "device_class_generator" / "classwright";
+	return benchprocess::Tool("device_class_generator", "classwright");
 }
 
-int Spawn(const std::vector<std::string> &args, const fs::path &cwd)
-{
-	pid_t pid = fork();
-	if (pid == 0)
-	{
-		int null = open("/dev/null", O_RDWR);
-		dup2(null, 0);
-		dup2(null, 1);
-		if (chdir(cwd.c_str()) != 0)
-			_exit(127);
-		std::vector<char *> argv;
-		std::vector<std::string> copy = args;
-		for (std::string &a : copy)
-			argv.push_back(a.data());
-		argv.push_back(nullptr);
-		execv(argv[0], argv.data());
-		_exit(127);
-	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using benchprocess::Spawn;
 
 struct Tree
 {

@@ -22,33 +22,7 @@
 #include <string>
 #include <vector>
 
-/* The largest request of the program's operator new since the last reset.
- * A request beyond 1 GiB is refused at once: sizes taken from a payload
- * header must never reach the allocator unchecked. */
-static std::atomic<size_t> uLargestRequest{0};
-
-__attribute__((noinline)) void *operator new(std::size_t n)
-{
-	size_t uSeen = uLargestRequest.load();
-	while (n > uSeen && !uLargestRequest.compare_exchange_weak(uSeen, n))
-	{
-	}
-	if (n > (size_t(1) << 30))
-		throw std::bad_alloc();
-	if (void *p = std::malloc(n ? n : 1))
-		return p;
-	throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept
-{
-	std::free(p);
-}
+#include <support/largestallocation.h>
 
 using namespace tavearlier;
 using testfiles::ReadBytes;
@@ -456,7 +430,7 @@ TEST_F(EarlierDevice, UploadFromFileChecksTheFilesAgainstTheHeader)
 	EXPECT_EQ(theDevice.UploadPayloadFromFile(C(szPath), C(szBitstream), C(szLongModule)), ecAPIFunctionFailed);
 	// A header that claims more bytes than the files hold reads nothing and
 	// allocates nothing for them.
-	uLargestRequest = 0;
+	largestallocation::Reset();
 	Bytes theClaim = EarlierPayload({{theStream, theModule}});
 	PutDword(theClaim, 4 + kBitstreamSize, 0xFFFFFFF0u);
 	std::string szClaim = Write("claim.pay", theClaim);
@@ -465,7 +439,7 @@ TEST_F(EarlierDevice, UploadFromFileChecksTheFilesAgainstTheHeader)
 	PutDword(theClaim, 4 + kModuleSize, 0xFFFFFFF0u);
 	szClaim = Write("claim.pay", theClaim);
 	EXPECT_EQ(theDevice.UploadPayloadFromFile(C(szClaim), C(szBitstream), C(szModule)), ecAPIFunctionFailed);
-	EXPECT_LT(uLargestRequest.load(), size_t(1) << 20);
+	EXPECT_LT(largestallocation::LargestRequest(), size_t(1) << 20);
 	EXPECT_EQ(platform.loads.size(), 1u);
 	EXPECT_EQ(Dispatched(theDevice), 4u);
 }

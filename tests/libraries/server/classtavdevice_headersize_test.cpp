@@ -15,29 +15,7 @@
 #include <string>
 #include <vector>
 
-/* The largest request of operator new since the program started. */
-static std::atomic<size_t> uLargestRequest{0};
-
-__attribute__((noinline)) void *operator new(std::size_t n)
-{
-	size_t uSeen = uLargestRequest.load();
-	while (n > uSeen && !uLargestRequest.compare_exchange_weak(uSeen, n))
-	{
-	}
-	if (void *p = std::malloc(n ? n : 1))
-		return p;
-	throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept
-{
-	std::free(p);
-}
+#include <support/largestallocation.h>
 
 namespace
 {
@@ -74,9 +52,9 @@ TEST(TAVDeviceHeaderSize, BitstreamSizeBeyondTheFileAllocatesNothing)
 	{
 		classTAVDevice device(0, 0, ptrWindow, &platform);
 		std::string h = dir / "header.bin", s = dir / "bitstream.bit", m = dir / "module.out";
-		uLargestRequest = 0;
+		largestallocation::Reset();
 		EXPECT_EQ(device.UploadPayloadFromFile(h.data(), s.data(), m.data()), ecAPIFunctionFailed);
-		EXPECT_LT(uLargestRequest.load(), size_t(1) << 20);
+		EXPECT_LT(largestallocation::LargestRequest(), size_t(1) << 20);
 	}
 	EXPECT_EQ(fpga.WriteCount(), 0u);
 	vxsim::SetVirtualTicks(false);
