@@ -8,6 +8,7 @@
 #ifndef TESTS_BUILDS_HOSTAPPS_HOSTAPPSPROCESS_H
 #define TESTS_BUILDS_HOSTAPPS_HOSTAPPSPROCESS_H
 
+#include <support/socketio.h>
 #include <support/testfiles.h>
 
 #include <arpa/inet.h>
@@ -29,6 +30,8 @@
 
 namespace hostapps
 {
+using socketio::ReceiveAll;
+using socketio::SendAll;
 
 inline std::string Program(const std::string &szName)
 {
@@ -181,35 +184,6 @@ inline int ConnectWhenListening(uint16_t wPort, Process *ptrServer)
 		usleep(5000);
 	}
 	return -1;
-}
-
-inline bool SendAll(int fd, const void *ptrData, size_t n)
-{
-	const char *p = static_cast<const char *>(ptrData);
-	while (n > 0)
-	{
-		ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
-		if (k <= 0)
-			return false;
-		p += k;
-		n -= static_cast<size_t>(k);
-	}
-	return true;
-}
-
-/* Reads exactly n bytes; false when the peer closed (or failed) first. */
-inline bool ReceiveAll(int fd, void *ptrData, size_t n)
-{
-	char *p = static_cast<char *>(ptrData);
-	while (n > 0)
-	{
-		ssize_t k = recv(fd, p, n, 0);
-		if (k <= 0)
-			return false;
-		p += k;
-		n -= static_cast<size_t>(k);
-	}
-	return true;
 }
 
 /* True when the peer has closed the connection (end of file, or a reset). */

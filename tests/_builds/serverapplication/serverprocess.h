@@ -15,6 +15,7 @@
 #define TESTS_BUILDS_SERVERAPPLICATION_SERVERPROCESS_H
 
 #include <support/privatenetwork.h>
+#include <support/socketio.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -44,6 +45,8 @@ namespace serverprocess
 {
 using privatenetwork::LoopbackUp;
 using privatenetwork::PrivateNetwork;
+using socketio::ReceiveAll;
+using socketio::SendAll;
 
 const uint16_t wDataPort = 4000;
 const uint16_t wConfigurationPort = 4001;
@@ -219,34 +222,6 @@ inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds 
 			return -1;
 		std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	}
-}
-
-inline bool SendAll(int s, const void *ptrData, std::size_t n)
-{
-	const char *p = static_cast<const char *>(ptrData);
-	while (n > 0)
-	{
-		ssize_t sent = send(s, p, n, MSG_NOSIGNAL);
-		if (sent <= 0)
-			return false;
-		p += sent;
-		n -= static_cast<std::size_t>(sent);
-	}
-	return true;
-}
-
-inline bool ReceiveAll(int s, void *ptrData, std::size_t n)
-{
-	char *p = static_cast<char *>(ptrData);
-	while (n > 0)
-	{
-		ssize_t got = recv(s, p, n, 0);
-		if (got <= 0)
-			return false;
-		p += got;
-		n -= static_cast<std::size_t>(got);
-	}
-	return true;
 }
 
 /* True when the server closes the connection without sending anything more

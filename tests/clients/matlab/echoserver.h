@@ -21,6 +21,8 @@
 #ifndef TESTS_CLIENTS_MATLAB_ECHOSERVER_H
 #define TESTS_CLIENTS_MATLAB_ECHOSERVER_H
 
+#include <support/socketio.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -49,21 +51,9 @@ enum class enMode
 	Silent
 };
 
-/* Whole transfers on a blocking socket; false when the peer closed or went silent. */
-inline bool SendAll(int fd, const void *ptrData, size_t n)
-{
-	const char *p = static_cast<const char *>(ptrData);
-	while (n > 0)
-	{
-		ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
-		if (k <= 0)
-			return false;
-		p += k;
-		n -= static_cast<size_t>(k);
-	}
-	return true;
-}
+using socketio::SendAll;
 
+/* The bytes read until n arrived, the peer closed or went silent. */
 inline size_t ReceiveAll(int fd, void *ptrData, size_t n)
 {
 	char *p = static_cast<char *>(ptrData);

@@ -1,0 +1,45 @@
+/*
+ * socketio.h - whole transfers on a blocking socket, for the tests'
+ * clients and peers: false when the peer closed or failed first.
+ */
+#ifndef TESTS_SUPPORT_SOCKETIO_H
+#define TESTS_SUPPORT_SOCKETIO_H
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace socketio
+{
+inline bool SendAll(int s, const void *ptrData, std::size_t n)
+{
+	const char *p = static_cast<const char *>(ptrData);
+	while (n > 0)
+	{
+		ssize_t sent = send(s, p, n, MSG_NOSIGNAL);
+		if (sent <= 0)
+			return false;
+		p += sent;
+		n -= static_cast<std::size_t>(sent);
+	}
+	return true;
+}
+
+/* Reads exactly n bytes. */
+inline bool ReceiveAll(int s, void *ptrData, std::size_t n)
+{
+	char *p = static_cast<char *>(ptrData);
+	while (n > 0)
+	{
+		ssize_t got = recv(s, p, n, 0);
+		if (got <= 0)
+			return false;
+		p += got;
+		n -= static_cast<std::size_t>(got);
+	}
+	return true;
+}
+} // namespace socketio
+
+#endif
