@@ -118,6 +118,8 @@ TEST(MexGatewayOctave, RefusedCallsSendNothing)
 		{"inputmatrix", "callargs(ones(2, 4), " + szFC + ")"},
 		{"inputempty", "callargs([], " + szFC + ")"},
 		{"inputlong", "callargs(1:65537, " + szFC + ")"},
+		{"inputshort", "callargs(1:3, " + szFC + ")"},
+		{"inputlonger", "callargs(1:5, " + szFC + ")"},
 	};
 	std::string szBody;
 	for (const auto &c : calls)
@@ -176,6 +178,8 @@ TEST(MexGatewayOctave, RefusedCallsSendNothing)
 		{"inputmatrix", szDimension},
 		{"inputempty", szDimension},
 		{"inputlong", Error("ERROR::An input vector can not be longer than 65536 elements")},
+		{"inputshort", Error("ERROR::An input vector of 3 elements does not match dwAlgorithmVectorLength 4")},
+		{"inputlonger", Error("ERROR::An input vector of 5 elements does not match dwAlgorithmVectorLength 4")},
 		{"good", "OK 1x4 same=1"},
 	};
 	for (const auto &c : expected)
@@ -194,14 +198,12 @@ TEST(MexGatewayOctave, AbsentAndSilentServers)
 	std::string szNobody = std::to_string(echoserver::FreePort());
 	std::string szBody = "report('nobody', @() roundtrip(1:4, fc(" + szNobody + ", 4)));\n"
 						 "report('silent', @() roundtrip(1:1024, fc(" + Port(silent) + ", 1024)));\n"
-						 "report('short', @() roundtrip(1:512, fc(" + Port(echo) + ", 1024)));\n"
 						 "report('after', @() roundtrip(1:1024, fc(" + Port(echo) + ", 1024)));\n"
 						 "report('noaddress', @() roundtrip(1:4, without(fc(" + Port(echo) + ", 4), 'szIPAddress')));\n";
 	structOctaveRun run = RunOctave(szBody);
 	ExpectAlive(run);
 	EXPECT_EQ(run.cases["nobody"], Error("ERROR: SendData.\\n"));
 	EXPECT_EQ(run.cases["silent"], Error("ERROR: ReceiveData.\\n"));
-	EXPECT_EQ(run.cases["short"], Error("ERROR: ReceiveData.\\n"));
 	EXPECT_EQ(run.cases["after"], "OK 1x1024 same=1");
 	/* A missing address is the empty text, after the notice: no server is reached. */
 	EXPECT_EQ(run.cases["noaddress"], Error("ERROR: SendData.\\n"));
@@ -212,7 +214,6 @@ TEST(MexGatewayOctave, AbsentAndSilentServers)
 	ASSERT_EQ(silentLines.size(), 1u) << silent.Log();
 	EXPECT_NE(silentLines[0].find(" L 1024 silent 8192"), std::string::npos) << silentLines[0];
 	std::vector<std::string> echoLines = echo.Lines();
-	ASSERT_EQ(echoLines.size(), 2u) << echo.Log();
-	EXPECT_NE(echoLines[0].find(" L 1024 short vector 4096"), std::string::npos) << echoLines[0];
-	EXPECT_NE(echoLines[1].find(" L 1024 ack 1"), std::string::npos) << echoLines[1];
+	ASSERT_EQ(echoLines.size(), 1u) << echo.Log();
+	EXPECT_NE(echoLines[0].find(" L 1024 ack 1"), std::string::npos) << echoLines[0];
 }

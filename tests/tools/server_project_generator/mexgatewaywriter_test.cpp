@@ -213,6 +213,9 @@ TEST(MexGatewayWriter, MessagesAndExchangeInOrder)
 		"if (mxIsStruct(prhs[1]))",
 		"mexfunction_validatefunctioncontrol(&theFunctionControl, nlhs, plhs, nrhs, prhs);",
 		"mexErrMsgTxt(\"ERROR::An input vector must be a real double row vector\");",
+		"if (mxGetN(prhs[0]) != theFunctionControl.dwAlgorithmVectorLength)",
+		"\"ERROR::An input vector of %lu elements does not match dwAlgorithmVectorLength %lu\"",
+		"mexErrMsgTxt(szCounts);",
 		"ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeClient, theFunctionControl.szIPAddress, "
 		"theFunctionControl.wPort);",
 		"if (theFunctionControl.bServerBigEndian == TRUE)",

@@ -96,8 +96,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 
 															/*
 				The input goes out as it lies in memory: it must be a real, full
-				double row no longer than a server's vectors. Checked before
-				anything is sent.														*/
+				double row no longer than a server's vectors, of as many elements
+				as the server is told to take. Checked before anything is sent.		*/
 				if (!mxIsDouble(prhs[0]) || mxIsComplex(prhs[0]) || mxIsSparse(prhs[0]))
 				{
 					mexErrMsgTxt("ERROR::An input vector must be a real double row vector");
@@ -109,6 +109,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 				if (mxGetN(prhs[0]) > ATTRMAXIMUMVECTORLENGTH)
 				{
 					mexErrMsgTxt("ERROR::An input vector can not be longer than 65536 elements");
+				}
+				if (mxGetN(prhs[0]) != theFunctionControl.dwAlgorithmVectorLength)
+				{
+					char szCounts[160];
+					sprintf(szCounts, "ERROR::An input vector of %lu elements does not match dwAlgorithmVectorLength %lu",
+						(unsigned long)mxGetN(prhs[0]), (unsigned long)theFunctionControl.dwAlgorithmVectorLength);
+					mexErrMsgTxt(szCounts);
 				}
 
 															/*
