@@ -95,15 +95,20 @@ int UsageError(const char *szWhat)
 int ParseArguments(int argc, char **argv, structOptions *ptrOptions)
 {
 	ptrOptions->bBigEndian = HostIsBigEndian();
+	std::string szOrderFlag;
 	int i = 1;
 	for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i)
 	{
 		std::string szFlag = argv[i];
 		unsigned long dwValue = 0;
-		if (szFlag == "-B")
-			ptrOptions->bBigEndian = true;
-		else if (szFlag == "-L")
-			ptrOptions->bBigEndian = false;
+		if (szFlag == "-B" || szFlag == "-L")
+		{
+			// Two byte orders cannot both be the server's.
+			if (!szOrderFlag.empty() && szOrderFlag != szFlag)
+				return UsageError("-B and -L cannot be given together");
+			szOrderFlag = szFlag;
+			ptrOptions->bBigEndian = szFlag == "-B";
+		}
 		else if (szFlag == "-d" || szFlag == "-t")
 		{
 			if (i + 1 >= argc)

@@ -137,11 +137,13 @@ public:
 private:
 	void Serve()
 	{
+		/* Bounded: a tool that failed before connecting must not hang the test. */
 		pollfd pf{fdListen, POLLIN, 0};
-		while (!bStop && poll(&pf, 1, 100) == 0)
+		int iWaited = 0;
+		while (!bStop && poll(&pf, 1, 100) <= 0 && (iWaited += 100) < 30000)
 		{
 		}
-		if (bStop)
+		if (bStop || iWaited >= 30000)
 			return;
 		int fd = accept(fdListen, nullptr, nullptr);
 		if (fd < 0)
@@ -203,7 +205,7 @@ TEST_F(Tavconfigure, SendsRecordAndPartsInTheServersByteOrder)
 	} cases[] = {
 		{"little-endian server, device 0 by default", {"-L"}, false, 0, bits, mod},
 		{"big-endian server, device 5", {"-B", "-d", "5"}, true, 5, bits, mod},
-		{"last option wins, device 255", {"-B", "-L", "-d", "255"}, false, 255, bits, mod},
+		{"order given twice, device 255", {"-L", "-L", "-d", "255"}, false, 255, bits, mod},
 		{"empty module is not sent", {"-B"}, true, 0, bits, ""},
 		{"empty bitstream is not sent", {"-L"}, false, 0, "", mod},
 	};
@@ -313,6 +315,8 @@ TEST_F(Tavconfigure, BadCommandLinesAndFilesSendNothing)
 		{"too few", {"127.0.0.1", port, b}, 2, "usage: tavconfigure"},
 		{"too many", {"127.0.0.1", port, b, m, m}, 2, "usage: tavconfigure"},
 		{"unknown option", {"-x", "127.0.0.1", port, b, m}, 2, "unknown option -x"},
+		{"both byte orders", {"-B", "-L", "127.0.0.1", port, b, m}, 2, "-B and -L cannot be given together"},
+		{"both byte orders, apart", {"-L", "-d", "1", "-B", "127.0.0.1", port, b, m}, 2, "-B and -L"},
 		{"device index too big", {"-d", "256", "127.0.0.1", port, b, m}, 2, "device index"},
 		{"device index not a number", {"-d", "one", "127.0.0.1", port, b, m}, 2, "device index"},
 		{"option without value", {"127.0.0.1", port, b, m, "-d"}, 2, "usage"},
