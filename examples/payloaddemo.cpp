@@ -66,6 +66,49 @@ std::string BaseName(const std::string &szPath)
 	return i == std::string::npos ? szPath : szPath.substr(i + 1);
 }
 
+/* Prints a program's or the library's output below the line that ran it,
+ * each line behind the same indent and label. */
+void PrintIndented(const std::string &szOutput, const char *szLabel)
+{
+	size_t dwStart = 0;
+	while (dwStart < szOutput.size())
+	{
+		size_t dwEnd = szOutput.find('\n', dwStart);
+		if (dwEnd == std::string::npos)
+			dwEnd = szOutput.size();
+		printf("     %s%s\n", szLabel, szOutput.substr(dwStart, dwEnd - dwStart).c_str());
+		dwStart = dwEnd + 1;
+	}
+}
+
+/* Runs `action` with standard output going to a scratch file, and returns
+ * what was printed: the library reports on the console, and its lines are
+ * shown indented with the demo's own. */
+template <typename Action> std::string CaptureOutput(Action action)
+{
+	fflush(stdout);
+	FILE *fpCapture = tmpfile();
+	int fdSaved = dup(1);
+	bool bRedirected = fpCapture != nullptr && fdSaved >= 0 && dup2(fileno(fpCapture), 1) >= 0;
+	action();
+	fflush(stdout);
+	std::string szOutput;
+	if (bRedirected)
+	{
+		dup2(fdSaved, 1);
+		rewind(fpCapture);
+		char buffer[256];
+		size_t n;
+		while ((n = fread(buffer, 1, sizeof buffer, fpCapture)) > 0)
+			szOutput.append(buffer, n);
+	}
+	if (fdSaved >= 0)
+		close(fdSaved);
+	if (fpCapture != nullptr)
+		fclose(fpCapture);
+	return szOutput;
+}
+
 /* Runs the payload builder in the working directory, shown as
  * "$ crateforge ..." with its own output indented below. */
 bool RunCrateforge(const std::string &szWorkDir, const std::vector<std::string> &theArgs)
@@ -101,15 +144,7 @@ bool RunCrateforge(const std::string &szWorkDir, const std::vector<std::string> 
 	while ((n = read(fdPipe[0], buffer, sizeof buffer)) > 0)
 		szOutput.append(buffer, static_cast<size_t>(n));
 	close(fdPipe[0]);
-	size_t dwStart = 0;
-	while (dwStart < szOutput.size())
-	{
-		size_t dwEnd = szOutput.find('\n', dwStart);
-		if (dwEnd == std::string::npos)
-			dwEnd = szOutput.size();
-		printf("     %s\n", szOutput.substr(dwStart, dwEnd - dwStart).c_str());
-		dwStart = dwEnd + 1;
-	}
+	PrintIndented(szOutput, "");
 	int iStatus = 0;
 	if (pid < 0 || waitpid(pid, &iStatus, 0) != pid)
 		return false;
@@ -154,7 +189,11 @@ bool Configure(const std::string &szWorkDir, const structConfiguration &c, const
 		void *ptrBitstream = nullptr, *ptrModule = nullptr;
 		ecResult = theDevice.CachePayload(&szPayload[0], &ptrBitstream, &ptrModule);
 		if (ecResult == ecAPIFunctionSuccessful)
-			ecResult = theDevice.UploadPayloadFromBuffer(dwBitstreamSize, ptrBitstream, dwModuleSize, ptrModule);
+			PrintIndented(CaptureOutput([&] {
+							  ecResult = theDevice.UploadPayloadFromBuffer(dwBitstreamSize, ptrBitstream, dwModuleSize,
+																		   ptrModule);
+						  }),
+						  "the library says: ");
 		theDevice.UnCachePayload(ptrBitstream, ptrModule);
 	}
 	else if (ecResult == ecAPIFunctionSuccessful)
@@ -166,7 +205,10 @@ bool Configure(const std::string &szWorkDir, const structConfiguration &c, const
 		{
 			printf("     split into %s, %s and %s\n", BaseName(szHeader).c_str(), BaseName(szBitstream).c_str(),
 				   BaseName(szModule).c_str());
-			ecResult = theDevice.UploadPayloadFromFile(&szHeader[0], &szBitstream[0], &szModule[0]);
+			PrintIndented(CaptureOutput([&] {
+							  ecResult = theDevice.UploadPayloadFromFile(&szHeader[0], &szBitstream[0], &szModule[0]);
+						  }),
+						  "the library says: ");
 		}
 	}
 
@@ -244,6 +286,7 @@ int main(int argc, char **argv)
 	};
 
 	printf("\n2. Payload files, packed by crateforge for device index %u\n", wDemoDeviceIndex);
+	printf("   (crateforge prints one line, \"cratestamp\": the name it calls itself)\n");
 	for (const structConfiguration &c : theConfigurations)
 	{
 		if (!RunCrateforge(szWorkDir, {std::to_string(wDemoDeviceIndex), c.szPayloadName, "x", c.szModulePath,

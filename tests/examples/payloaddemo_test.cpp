@@ -29,6 +29,9 @@ TEST(PayloadDemo, ConfiguresTheSimulatedFpgaInBothModes)
 	EXPECT_EQ(Count(r.szStdout, "     image that arrived equals the one sent: yes\n"), 2u);
 	EXPECT_EQ(Count(r.szStdout, "     module loaded: yes"), 2u);
 	EXPECT_EQ(Count(r.szStdout, "     cratestamp\n"), 2u);
+	/* The library's own console lines stand indented with the demo's, under the upload that printed them. */
+	EXPECT_EQ(Count(r.szStdout, "     the library says: FPGA Cleared\n"), 1u) << r.szStdout;
+	EXPECT_EQ(Count(r.szStdout, "\nFPGA Cleared"), 0u) << r.szStdout;
 	EXPECT_NE(r.szStdout.find("\nBoth configurations succeeded.\n"), std::string::npos);
 	for (const char *szFile : {"design.img", "design.jbac", "parallel.payload", "jtag.payload", "jtag.header",
 							   "jtag.bitstream", "jtag.module", "temp.bin", "cratestamp.log"})
