@@ -1,22 +1,31 @@
 /*
  * classtavconfigurationguard.h
  *
- * The checks the target server application makes on its two ports. The
- * configuration port receives code and bitstreams that are about to run, so
- * the server takes them only from allowed peers, within a size limit, with
- * byte sums that match, and installs them only when both parts arrived
- * whole. The data port waits for a client in slices of about a second, so a
- * stop request is seen without a client.
+ * The checks the target server application makes on its settings and on
+ * its two ports. The configuration port receives code and bitstreams that
+ * are about to run, so the server takes them only from allowed peers,
+ * within a size limit, with byte sums that match, and installs them only
+ * when both parts arrived whole. The data port waits for a client in slices
+ * of about a second, so a stop request is seen without a client.
  *
- * Settings, read from the environment when used:
- *   TAVSERVER_ADDRESS              address the server listens on
- *                                  (default 127.0.0.1)
+ * Settings, from the environment:
+ *   TAVSERVER_ADDRESS              address the server listens on, dotted
+ *                                  IPv4, one of this host's (default
+ *                                  127.0.0.1)
  *   TAVSERVER_CONFIGURATION_PEERS  dotted IPv4 addresses, separated by
  *                                  commas or blanks, allowed on the
  *                                  configuration port (default: this host,
  *                                  127.0.0.1 and the server's own address)
- *   TAVSERVER_PART_LIMIT           largest bitstream or module in bytes
- *                                  (default 67108864, 64 MiB)
+ *   TAVSERVER_PART_LIMIT           largest bitstream or module in bytes,
+ *                                  decimal or 0x hexadecimal (default
+ *                                  67108864, 64 MiB)
+ * A setting that is unset or empty takes its default. The server checks all
+ * three when it starts (TAVServerDefaultAddress, before main spawns any
+ * task) and refuses to run with one it cannot serve with: one ERROR line,
+ * exit status 1. The peers and the limit are read again when used.
+ *
+ * A port that another program holds is reported once per outage with a
+ * WARNING line and tried again about once a second until it is free.
  *
  * Included by the generated server application after the target channel
  * header; every function is inline, so the application needs nothing more.
@@ -36,6 +45,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
 
 /* The parts arrive under these names and are renamed when both are sound. */
 #define CNSTTAVBITSTREAMPARTFILE "temptavbitstream.bit.part"
@@ -43,45 +56,210 @@
 #define CNSTTAVBITSTREAMFILE "temptavbitstream.bit"
 #define CNSTTAVMODULEFILE "temptavmodule.out"
 #define CNSTTAVDEFAULTPARTLIMIT 67108864UL
-/* Milliseconds the data task waits for a client before it looks for a stop request again. */
+/* Milliseconds the data task waits for a client before it looks for a stop
+ * request again; also the pause between two tries of a port that is held. */
 #define CNSTTAVACCEPTSLICE 1000
+/* Bytes of a refused setting that its ERROR line shows; the rest is counted. */
+#define CNSTTAVSHOWNSETTING 64
+/* What separates the entries of TAVSERVER_CONFIGURATION_PEERS. */
+#define CNSTTAVPEERSEPARATORS ", \t"
 
-/* The address main starts the server on: a setting, in storage that outlives every task. */
+/* ---- Settings ----------------------------------------------------------- */
+
+/* A setting's text; NULL when it is unset or empty (its default applies). */
+inline const char *TAVSetting(const char *szName)
+{
+	const char *szSetting = getenv(szName);
+	return (szSetting != NULL && szSetting[0] != '\0') ? szSetting : NULL;
+}
+
+/* Bytes of a setting as an ERROR line shows them: quoted, each byte outside
+ * printable ASCII as \xNN (so the line stays one line), cut after
+ * CNSTTAVSHOWNSETTING bytes with the whole length given. */
+inline std::string TAVShownText(const char *ptrText, size_t dwLength)
+{
+	std::string szShown = "\"";
+	for (size_t i = 0; i < dwLength && i < CNSTTAVSHOWNSETTING; ++i)
+	{
+		unsigned char c = (unsigned char)ptrText[i];
+		char szByte[8];
+		if (c == '"' || c == '\\')
+			snprintf(szByte, sizeof(szByte), "\\%c", c);
+		else if (c < 0x20 || c > 0x7E)
+			snprintf(szByte, sizeof(szByte), "\\x%02x", c);
+		else
+			snprintf(szByte, sizeof(szByte), "%c", c);
+		szShown += szByte;
+	}
+	szShown += "\"";
+	if (dwLength > CNSTTAVSHOWNSETTING)
+		szShown += "... (" + std::to_string(dwLength) + " bytes)";
+	return szShown;
+}
+
+/* The server cannot run with this setting: the one ERROR line, and the
+ * process ends before any task has started. */
+[[noreturn]] inline void TAVRefuseSetting(const char *szName, const char *szValue, const std::string &szWhy)
+{
+	printf("ERROR :: %s %s %s\n", szName, TAVShownText(szValue, strlen(szValue)).c_str(), szWhy.c_str());
+	fflush(stdout);
+	exit(1);
+}
+
+/* Whether the dwLength bytes at ptrText are one dotted IPv4 address. */
+inline apiBOOL TAVDottedAddress(const char *ptrText, size_t dwLength, in_addr *ptrAddress)
+{
+	char szAddress[INET_ADDRSTRLEN];
+	if (dwLength >= sizeof(szAddress))
+		return FALSE;
+	memcpy(szAddress, ptrText, dwLength);
+	szAddress[dwLength] = '\0';
+	return inet_pton(AF_INET, szAddress, ptrAddress) == 1 ? TRUE : FALSE;
+}
+
+/* Steps *ptrAt to the next entry of a peer list, its length in *ptrLength;
+ * FALSE when no entry is left. The list is read in place, whatever its
+ * length. */
+inline apiBOOL TAVNextPeerEntry(const char **ptrAt, size_t *ptrLength)
+{
+	const char *ptrEntry = *ptrAt + strspn(*ptrAt, CNSTTAVPEERSEPARATORS);
+	if (*ptrEntry == '\0')
+		return FALSE;
+	*ptrLength = strcspn(ptrEntry, CNSTTAVPEERSEPARATORS);
+	*ptrAt = ptrEntry;
+	return TRUE;
+}
+
+/* A part limit as strtoul reads it in base 0 (decimal, 0x hexadecimal, 0
+ * octal), but only a plain number: no blank or sign before it, nothing
+ * after it, and within unsigned long. */
+inline apiBOOL TAVParsePartLimit(const char *szSetting, unsigned long *ptrLimit)
+{
+	if (szSetting[0] < '0' || szSetting[0] > '9')
+		return FALSE;
+	char *ptrEnd = NULL;
+	errno = 0;
+	unsigned long dwLimit = strtoul(szSetting, &ptrEnd, 0);
+	if (errno == ERANGE || ptrEnd == NULL || *ptrEnd != '\0')
+		return FALSE;
+	*ptrLimit = dwLimit;
+	return TRUE;
+}
+
+/* A listen address must be dotted IPv4 and one this host has: a socket is
+ * bound to it on port 0 and closed again; nothing is sent. */
+inline void TAVCheckServerAddress(const char *szSetting)
+{
+	const char *szName = "TAVSERVER_ADDRESS";
+	sockaddr_in theAddress;
+	memset(&theAddress, 0, sizeof(theAddress));
+	theAddress.sin_family = AF_INET;
+	if (TAVDottedAddress(szSetting, strlen(szSetting), &theAddress.sin_addr) == FALSE)
+		TAVRefuseSetting(szName, szSetting, "is not a dotted IPv4 address.");
+	int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (iSocket < 0)
+		return; /* nothing learnt: the data task reports the port if it cannot listen */
+	int iBound = bind(iSocket, (sockaddr *)&theAddress, sizeof(theAddress));
+	int iError = errno;
+	close(iSocket);
+	if (iBound != 0 && iError == EADDRNOTAVAIL)
+		TAVRefuseSetting(szName, szSetting, "is not an address of this host.");
+}
+
+inline void TAVCheckConfigurationPeers(const char *szSetting)
+{
+	const char *szName = "TAVSERVER_CONFIGURATION_PEERS";
+	const char *ptrAt = szSetting;
+	size_t dwLength = 0;
+	if (TAVNextPeerEntry(&ptrAt, &dwLength) == FALSE)
+		TAVRefuseSetting(szName, szSetting, "names no address.");
+	for (; TAVNextPeerEntry(&ptrAt, &dwLength) == TRUE; ptrAt += dwLength)
+	{
+		in_addr entry;
+		if (TAVDottedAddress(ptrAt, dwLength, &entry) == FALSE)
+			TAVRefuseSetting(szName, szSetting,
+							 "holds " + TAVShownText(ptrAt, dwLength) + ", which is not a dotted IPv4 address.");
+	}
+}
+
+inline void TAVCheckPartLimit(const char *szSetting)
+{
+	unsigned long dwLimit;
+	if (TAVParsePartLimit(szSetting, &dwLimit) == FALSE)
+		TAVRefuseSetting("TAVSERVER_PART_LIMIT", szSetting, "is not a number of bytes.");
+}
+
+/* The address main starts the server on, in storage that outlives every
+ * task, once every setting has passed its check. The address is checked
+ * whole before it is copied, so a long setting is refused, never cut. */
 inline char *TAVServerDefaultAddress(void)
 {
 	static char szAddress[256];
-	const char *szSetting = getenv("TAVSERVER_ADDRESS");
-	snprintf(szAddress, sizeof(szAddress), "%s", (szSetting != NULL && szSetting[0] != '\0') ? szSetting : "127.0.0.1");
+	const char *szSetting = TAVSetting("TAVSERVER_ADDRESS");
+	if (szSetting != NULL)
+		TAVCheckServerAddress(szSetting);
+	if (TAVSetting("TAVSERVER_CONFIGURATION_PEERS") != NULL)
+		TAVCheckConfigurationPeers(TAVSetting("TAVSERVER_CONFIGURATION_PEERS"));
+	if (TAVSetting("TAVSERVER_PART_LIMIT") != NULL)
+		TAVCheckPartLimit(TAVSetting("TAVSERVER_PART_LIMIT"));
+	snprintf(szAddress, sizeof(szAddress), "%s", szSetting != NULL ? szSetting : "127.0.0.1");
 	return szAddress;
 }
 
 inline unsigned long TAVServerPartLimit(void)
 {
-	const char *szSetting = getenv("TAVSERVER_PART_LIMIT");
-	if (szSetting == NULL || szSetting[0] == '\0')
+	const char *szSetting = TAVSetting("TAVSERVER_PART_LIMIT");
+	unsigned long dwLimit = CNSTTAVDEFAULTPARTLIMIT;
+	if (szSetting != NULL && TAVParsePartLimit(szSetting, &dwLimit) == FALSE)
 		return CNSTTAVDEFAULTPARTLIMIT;
-	char *ptrEnd = NULL;
-	unsigned long dwLimit = strtoul(szSetting, &ptrEnd, 0);
-	return (ptrEnd != NULL && *ptrEnd == '\0') ? dwLimit : CNSTTAVDEFAULTPARTLIMIT;
+	return dwLimit;
 }
 
 /* Whether a peer (network order) may send a configuration. */
 inline apiBOOL TAVConfigurationPeerAllowed(in_addr_t dwPeer, const char *szServerAddress)
 {
-	const char *szSetting = getenv("TAVSERVER_CONFIGURATION_PEERS");
-	char szList[1024];
-	if (szSetting != NULL && szSetting[0] != '\0')
-		snprintf(szList, sizeof(szList), "%s", szSetting);
-	else
-		snprintf(szList, sizeof(szList), "127.0.0.1 %s", szServerAddress);
-	char *ptrSave = NULL;
-	for (char *szEntry = strtok_r(szList, ", \t", &ptrSave); szEntry != NULL; szEntry = strtok_r(NULL, ", \t", &ptrSave))
-	{
-		in_addr entry;
-		if (inet_pton(AF_INET, szEntry, &entry) == 1 && entry.s_addr == dwPeer)
+	const char *szSetting = TAVSetting("TAVSERVER_CONFIGURATION_PEERS");
+	in_addr entry;
+	if (szSetting == NULL)
+		return (dwPeer == htonl(INADDR_LOOPBACK) ||
+				(inet_pton(AF_INET, szServerAddress, &entry) == 1 && entry.s_addr == dwPeer))
+				   ? TRUE
+				   : FALSE;
+	size_t dwLength = 0;
+	for (const char *ptrAt = szSetting; TAVNextPeerEntry(&ptrAt, &dwLength) == TRUE; ptrAt += dwLength)
+		if (TAVDottedAddress(ptrAt, dwLength, &entry) == TRUE && entry.s_addr == dwPeer)
 			return TRUE;
-	}
 	return FALSE;
+}
+
+/* ---- Ports ------------------------------------------------------------- */
+
+/* Ports whose outage has been reported, one bit a port; the data task and
+ * the configuration server each touch their own. */
+inline std::atomic<unsigned long long> *TAVReportedOutages(void)
+{
+	static std::atomic<unsigned long long> outages[65536 / 64] = {};
+	return outages;
+}
+
+/* A port cannot be served on: the warning, the first time in an outage. */
+inline void TAVReportPortOutage(apiWORD wPort)
+{
+	unsigned long long qwBit = 1ULL << (wPort % 64);
+	if ((TAVReportedOutages()[wPort / 64].fetch_or(qwBit) & qwBit) == 0)
+		printf("WARNING :: Could not serve on port %u; trying again every second.\n", (unsigned)wPort);
+}
+
+/* The port is served again: its next outage is reported anew. */
+inline void TAVPortServed(apiWORD wPort)
+{
+	TAVReportedOutages()[wPort / 64].fetch_and(~(1ULL << (wPort % 64)));
+}
+
+/* The pause between two tries of a port that is held. */
+inline void TAVPauseBeforeRetry(void)
+{
+	poll(NULL, 0, CNSTTAVACCEPTSLICE);
 }
 
 /* TRUE when a client waits on the data port (or the listener failed, which
@@ -94,10 +272,13 @@ inline apiBOOL TAVClientWaiting(classTCPIPChannel *ptrChannel)
 	if (theListener.fd < 0)
 	{
 		/* No listener (its port taken, say): the slice passes before the
-		 * accept reports it, so renewing the channel does not spin. */
-		poll(NULL, 0, CNSTTAVACCEPTSLICE);
+		 * accept reports it, so renewing the channel does not spin, and the
+		 * stop request is looked for again after it. */
+		TAVReportPortOutage(ptrChannel->wPort);
+		TAVPauseBeforeRetry();
 		return TRUE;
 	}
+	TAVPortServed(ptrChannel->wPort);
 	int iReady = poll(&theListener, 1, CNSTTAVACCEPTSLICE);
 	if (iReady < 0 && errno == EINTR)
 		return FALSE;
@@ -105,13 +286,28 @@ inline apiBOOL TAVClientWaiting(classTCPIPChannel *ptrChannel)
 }
 
 /* Accepts the next configuration client from an allowed peer; others are
- * turned away with a WARNING line and the wait goes on. */
+ * turned away with a WARNING line and the wait goes on. While the port
+ * cannot be listened on or accepted from, the outage is reported once and
+ * the channel tries again about once a second, so the configuration server
+ * waits out another program that holds its port instead of ending. A caller
+ * that bounds the accept (dwAcceptTimeLimit) gets ecAPIFunctionFailed back
+ * at once instead, as when no client came in time. */
 inline enAPIReturnCodes TAVAcceptConfigurationPeer(classTCPIPChannel *ptrChannel, const char *szServerAddress)
 {
 	for (;;)
 	{
-		if (ptrChannel->AcceptConnection() != ecAPIFunctionSuccessful)
-			return ecAPIFunctionFailed;
+		apiBOOL bListening = TAVChannelListenAgain(ptrChannel) == ecAPIFunctionSuccessful ? TRUE : FALSE;
+		if (bListening == FALSE || ptrChannel->AcceptConnection() != ecAPIFunctionSuccessful)
+		{
+			/* An accept that ran out of its bound is no outage. */
+			if (bListening == FALSE || ptrChannel->dwAcceptTimeLimit == 0)
+				TAVReportPortOutage(ptrChannel->wPort);
+			if (ptrChannel->dwAcceptTimeLimit != 0)
+				return ecAPIFunctionFailed;
+			TAVPauseBeforeRetry();
+			continue;
+		}
+		TAVPortServed(ptrChannel->wPort);
 		sockaddr_in thePeer;
 		socklen_t length = sizeof(thePeer);
 		memset(&thePeer, 0, sizeof(thePeer));

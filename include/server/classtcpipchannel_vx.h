@@ -34,12 +34,14 @@
  * off, so small records leave at once.
  *
  * Nothing is printed and nothing is thrown: a failure sets bChannelError
- * (never cleared) and makes the operation return ecAPIFunctionFailed; an
- * accept that runs out of dwAcceptTimeLimit fails without marking the
- * channel, which stays ready to accept. A
- * server constructor that cannot listen (address text that is not dotted
- * IPv4, port 0, a port held by another listener) is silent; its first
- * AcceptConnection fails at once.
+ * (cleared only when a server channel listens again) and makes the
+ * operation return ecAPIFunctionFailed; an accept that runs out of
+ * dwAcceptTimeLimit fails without marking the channel, which stays ready to
+ * accept. A server constructor that cannot listen (address text that is not
+ * dotted IPv4, port 0, a port held by another listener) is silent; its
+ * first AcceptConnection fails at once. TAVChannelListenAgain then tries to
+ * listen again on the same address and port, so a server that holds on to
+ * its channel can wait out a port that another program holds for a while.
  */
 #ifndef CLASSTCPIPCHANNEL_VX_H
 #define CLASSTCPIPCHANNEL_VX_H
@@ -48,7 +50,9 @@
 
 #include <netinet/in.h>
 
-#define CNSTclassTCPIPChannelCHUNKSIZE 0x8000
+/* 128 KiB: a whole vector of 16384 doubles is one chunk, so its send is one
+ * socket call whenever the socket has room for it. */
+#define CNSTclassTCPIPChannelCHUNKSIZE 0x20000
 #define CNSTclassTCPIPChannelTIMEOUT 2
 #define CNSTclassTCPIPChannelBACKLOG 5
 
@@ -91,10 +95,13 @@ public:
 	classTCPIPChannel(const classTCPIPChannel &) = delete;
 	classTCPIPChannel &operator=(const classTCPIPChannel &) = delete;
 
+	friend enAPIReturnCodes TAVChannelListenAgain(classTCPIPChannel *ptrChannel);
+
 private:
-	unsigned long long uListenerKey; /* address and port of the listener */
+	unsigned long long uListenerKey; /* address and port of the listener; 0: none */
 	int TransferSocket() const;
 	enAPIReturnCodes Fail();
+	enAPIReturnCodes Listen();
 };
 
 typedef classTCPIPChannel *pntr_classTCPIPChannel;
@@ -110,5 +117,12 @@ inline int TAVChannelConnectionSocket(const classTCPIPChannel *ptrChannel)
 {
 	return ptrChannel->iConnectionSocket;
 }
+
+/* A server channel without a listener (its port was held, say) listens
+ * again on its address and port: ecAPIFunctionSuccessful once it listens,
+ * which also clears bChannelError. A channel that listens already keeps its
+ * listener; a client channel, or one made on an address or port it could
+ * never listen on, fails. */
+enAPIReturnCodes TAVChannelListenAgain(classTCPIPChannel *ptrChannel);
 
 #endif

@@ -139,21 +139,7 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 	if (ecType == ecTCPIPChannelTypeServer)
 	{
 		uListenerKey = ListenerKey(theAddress);
-		iListenSocket = TakeParkedListener(uListenerKey);
-		if (iListenSocket >= 0)
-			return;
-		// Non-blocking: a client that goes away between the wait for it and
-		// the accept sends AcceptConnection back to waiting instead of
-		// blocking it in accept.
-		iListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-		int iYes = 1;
-		if (iListenSocket < 0 || setsockopt(iListenSocket, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof(iYes)) != 0 ||
-			bind(iListenSocket, (sockaddr *)&theAddress, sizeof(theAddress)) != 0 ||
-			listen(iListenSocket, CNSTclassTCPIPChannelBACKLOG) != 0)
-		{
-			CloseSocket(&iListenSocket);
-			bChannelError = 1;
-		}
+		Listen();
 		return;
 	}
 	iClientSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -172,6 +158,47 @@ classTCPIPChannel::classTCPIPChannel(enTCPIPChannelType ecType, const char *szIP
 		CloseSocket(&iClientSocket);
 		bChannelError = 1;
 	}
+}
+
+/* Takes the listener a predecessor left on the same address and port, or
+ * makes one; on failure the channel has none and is marked. */
+enAPIReturnCodes classTCPIPChannel::Listen()
+{
+	iListenSocket = TakeParkedListener(uListenerKey);
+	if (iListenSocket >= 0)
+		return ecAPIFunctionSuccessful;
+	sockaddr_in theAddress;
+	memset(&theAddress, 0, sizeof(theAddress));
+	theAddress.sin_family = AF_INET;
+	theAddress.sin_addr.s_addr = in_addr_t(uListenerKey >> 16);
+	theAddress.sin_port = in_port_t(uListenerKey & 0xFFFF);
+	// Non-blocking: a client that goes away between the wait for it and the
+	// accept sends AcceptConnection back to waiting instead of blocking it in
+	// accept.
+	iListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+	int iYes = 1;
+	if (iListenSocket < 0 || setsockopt(iListenSocket, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof(iYes)) != 0 ||
+		bind(iListenSocket, (sockaddr *)&theAddress, sizeof(theAddress)) != 0 ||
+		listen(iListenSocket, CNSTclassTCPIPChannelBACKLOG) != 0)
+	{
+		CloseSocket(&iListenSocket);
+		return Fail();
+	}
+	return ecAPIFunctionSuccessful;
+}
+
+enAPIReturnCodes TAVChannelListenAgain(classTCPIPChannel *ptrChannel)
+{
+	// uListenerKey is set only for a server channel made on dotted IPv4
+	// text and a port other than 0.
+	if (ptrChannel == NULL || ptrChannel->ecChannelType != ecTCPIPChannelTypeServer || ptrChannel->uListenerKey == 0)
+		return ecAPIFunctionFailed;
+	if (ptrChannel->iListenSocket >= 0)
+		return ecAPIFunctionSuccessful;
+	if (ptrChannel->Listen() != ecAPIFunctionSuccessful)
+		return ecAPIFunctionFailed;
+	ptrChannel->bChannelError = 0;
+	return ecAPIFunctionSuccessful;
 }
 
 classTCPIPChannel::~classTCPIPChannel()

@@ -4,6 +4,7 @@
 // the compiler's verdict and diagnostics are read back.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
 #include <sys/wait.h>
 
@@ -45,10 +46,19 @@ int Compile(const std::string &szSource, bool bEarlierRoot, std::string *ptrOutp
 	FILE *fp = popen(szCommand.c_str(), "r");
 	if (fp == nullptr)
 		return -1;
+	/* Until the end of the compiler's output: a signal that cuts a read
+	 * short marks the stream as failed, which is no end. */
 	char szBuffer[4096];
-	size_t n;
-	while ((n = fread(szBuffer, 1, sizeof szBuffer, fp)) > 0)
+	for (;;)
+	{
+		size_t n = fread(szBuffer, 1, sizeof szBuffer, fp);
 		ptrOutput->append(szBuffer, n);
+		if (n == sizeof szBuffer)
+			continue;
+		if (!ferror(fp) || errno != EINTR)
+			break;
+		clearerr(fp);
+	}
 	int iStatus = pclose(fp);
 	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }

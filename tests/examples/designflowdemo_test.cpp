@@ -2,6 +2,7 @@
 // it, against this build: every step, the verdict, and no process left
 // behind, also when it is interrupted part-way or stops at a failing step.
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ public:
 		if (pid > 0)
 		{
 			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
+			uninterrupted::WaitPid(pid, nullptr, 0);
 		}
 	}
 

@@ -14,11 +14,16 @@
  * first, each file is written to a temporary beside its target, and the
  * temporaries are put in place only when all of them were written (the fresh
  * user-simulation file by a link that fails where a file has appeared).
- * Exit status 0 after a successful run; after any failure 1, with one line
- * on standard error.
+ * Every path is checked against the file system's limits before the first
+ * file is opened. Exit status 0 after a successful run; after any failure 1,
+ * with one line on standard error in which text from the input is shown
+ * escaped.
  */
 #include "devicetemplates.h"
 #include "registerlist.h"
+
+#include <tools/common/pathfit.h>
+#include <tools/common/quotedtext.h>
 
 #include <cctype>
 #include <cerrno>
@@ -33,6 +38,9 @@
 namespace
 {
 namespace fs = std::filesystem;
+using quotedtext::Escaped;
+using quotedtext::Quoted;
+using quotedtext::QuotedInFull;
 
 constexpr std::size_t CNSTClasswrightPATHLIMIT = 255;
 constexpr std::size_t CNSTClasswrightDEVLIMIT = 63;
@@ -43,8 +51,6 @@ int Fail(const std::string &szMessage)
 	std::fprintf(stderr, "classwright: %s\n", szMessage.c_str());
 	return 1;
 }
-
-std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
 
 bool EqualNoCase(const std::string &a, const std::string &b)
 {
@@ -106,6 +112,54 @@ bool CopyToNewFile(const std::string &szFrom, const std::string &szTo)
 	return bOk;
 }
 
+/* The temporary a file is written to first: hidden, in the target's directory. */
+std::string TemporaryPath(const std::string &szDir, const std::string &szStem, unsigned long ulTag)
+{
+	char szSuffix[32];
+	std::snprintf(szSuffix, sizeof szSuffix, ".%08lx.tmp", ulTag & 0xFFFFFFFFul);
+	return szDir + "." + szStem + szSuffix;
+}
+
+/* The one line for a path too long: it names the longer of the server and
+ * the device name that szPart holds, the one to shorten. */
+std::string TooLong(const std::string &szServerArg, const std::string &szDev, const std::string &szPart,
+					const std::string &szWhy)
+{
+	const std::string szLowPart = LowerCase(szPart);
+	const bool bServer = szLowPart.find(LowerCase(szServerArg)) != std::string::npos;
+	const bool bDev = szLowPart.find(LowerCase(szDev)) != std::string::npos;
+	if (bServer && (!bDev || szServerArg.size() >= szDev.size()))
+		return "server name " + Quoted(szServerArg) + " is too long: " + szWhy;
+	if (bDev)
+		return "device name " + Quoted(szDev) + " is too long: " + szWhy;
+	return szWhy;
+}
+
+/* Every path the run may create is within the generator's limit and fits the
+ * file system; otherwise the one line that says why. */
+std::string CheckOutputPaths(const std::vector<std::string> &paths, const std::string &szServerArg,
+							 const std::string &szDev)
+{
+	for (const std::string &szPath : paths)
+		if (szPath.size() > CNSTClasswrightPATHLIMIT)
+			return TooLong(szServerArg, szDev, szPath,
+						   "the output path " + QuotedInFull(szPath) + " would be longer than " +
+							   std::to_string(CNSTClasswrightPATHLIMIT) + " characters");
+	PathFit fit(".");
+	for (const std::string &szPath : paths)
+	{
+		structPathFault fault;
+		if (fit.Fits(szPath, 0, &fault))
+			continue;
+		const bool bName = fault.ecKind == structPathFault::ecName;
+		return TooLong(szServerArg, szDev, fault.szPart,
+					   (bName ? "the name " + Quoted(fault.szPart) : "the path " + QuotedInFull(szPath)) +
+						   " would be longer than the " + std::to_string(fault.uLimit) +
+						   " characters the file system allows");
+	}
+	return std::string();
+}
+
 /* One generated file: written to a temporary beside its target first. */
 struct structOutput
 {
@@ -136,13 +190,13 @@ public:
 			std::error_code ec;
 			if (!fs::is_regular_file(out.szPath, ec))
 			{
-				szError = "cannot write " + Quoted(out.szPath) + ": not a regular file";
+				szError = "cannot write " + QuotedInFull(out.szPath) + ": not a regular file";
 				return false;
 			}
 			std::FILE *fp = std::fopen(out.szPath.c_str(), "r+b");
 			if (!fp)
 			{
-				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				szError = "cannot write " + QuotedInFull(out.szPath) + ": " + std::strerror(errno);
 				return false;
 			}
 			std::fclose(fp);
@@ -154,9 +208,7 @@ public:
 			for (int nTry = 0; nTry < 100 && !out.fp; ++nTry)
 			{
 				ulSeed = ulSeed * 6364136223846793005ul + 1442695040888963407ul;
-				char szSuffix[32];
-				std::snprintf(szSuffix, sizeof szSuffix, ".%08lx.tmp", (ulSeed >> 24) & 0xFFFFFFFFul);
-				std::string szTemporary = szDir + "." + szStem + szSuffix;
+				std::string szTemporary = TemporaryPath(szDir, szStem, (ulSeed >> 24) & 0xFFFFFFFFul);
 				out.fp = std::fopen(szTemporary.c_str(), "wbx");
 				if (out.fp)
 					out.szTemporary = szTemporary;
@@ -165,7 +217,7 @@ public:
 			}
 			if (!out.fp)
 			{
-				szError = "cannot write in " + Quoted(szDir) + ": " + std::strerror(errno);
+				szError = "cannot write in " + QuotedInFull(szDir) + ": " + std::strerror(errno);
 				Discard();
 				return false;
 			}
@@ -184,7 +236,7 @@ public:
 			out.fp = nullptr;
 			if (!bOk)
 			{
-				szError = "cannot write " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				szError = "cannot write " + QuotedInFull(out.szPath) + ": " + std::strerror(errno);
 				Discard();
 				return false;
 			}
@@ -201,7 +253,7 @@ public:
 				ec.clear(); /* a file system without hard links: an exclusive copy */
 			if (ec)
 			{
-				szError = "cannot create " + Quoted(out.szPath) + ": " + ec.message();
+				szError = "cannot create " + QuotedInFull(out.szPath) + ": " + ec.message();
 				Unpublish(published);
 				Discard();
 				return false;
@@ -214,7 +266,7 @@ public:
 				continue;
 			if (std::rename(out.szTemporary.c_str(), out.szPath.c_str()) != 0)
 			{
-				szError = "cannot replace " + Quoted(out.szPath) + ": " + std::strerror(errno);
+				szError = "cannot replace " + QuotedInFull(out.szPath) + ": " + std::strerror(errno);
 				Unpublish(published);
 				Discard();
 				return false;
@@ -293,14 +345,14 @@ int main(int argc, char **argv)
 		return Fail("server name " + Quoted(szServerArg) +
 					" is not a name (letters, digits and underscores, not starting with a digit)");
 	if (szDev.empty())
-		return Fail("register-list file name " + Quoted(szListPath) +
+		return Fail("register-list file name " + QuotedInFull(szListPath) +
 					" gives an empty device name (the device name is the file name up to its first \".\")");
 	if (szDev.size() > CNSTClasswrightDEVLIMIT)
 		return Fail("device name " + Quoted(szDev) + " is longer than " +
 					std::to_string(CNSTClasswrightDEVLIMIT) + " characters");
 	if (!IsIdentifier(szDev))
 		return Fail("device name " + Quoted(szDev) + " (from the register-list file name " +
-					Quoted(szListPath) +
+					QuotedInFull(szListPath) +
 					") is not a name (letters, digits and underscores, not starting with a digit)");
 
 	const std::string szServer = LowerCase(szServerArg);
@@ -312,25 +364,29 @@ int main(int argc, char **argv)
 	const std::string szHtmlPath = szDir + szStem + ".html";
 	std::string szUserSimPath = szDir + szStem + "usersim.cpp";
 	const std::string szPortsPath = szDir + szStem + "ports.h";
-	if ((szUserSimPath + ".newrev").size() > CNSTClasswrightPATHLIMIT)
-		return Fail("output path " + Quoted(szUserSimPath + ".newrev") + " is longer than " +
-					std::to_string(CNSTClasswrightPATHLIMIT) + " characters");
+	std::string szTooLong = CheckOutputPaths({szHeaderPath, szSourcePath, szHtmlPath, szUserSimPath,
+											  szUserSimPath + ".newrev", szPortsPath,
+											  TemporaryPath(szDir, szStem, 0)},
+											 szServerArg, szDev);
+	if (!szTooLong.empty())
+		return Fail(szTooLong);
 
 	std::string szList, szError;
 	if (!ReadWholeFile(szListPath, szList, szError))
-		return Fail("cannot read register list " + Quoted(szListPath) + ": " + szError);
+		return Fail("cannot read register list " + QuotedInFull(szListPath) + ": " + szError);
 	std::vector<structRegisterRecord> records;
 	std::vector<structRegisterListWarning> warnings;
 	if (!ParseRegisterList(szList, records, szError, &warnings))
-		return Fail("register list " + Quoted(szListPath) + ": " + szError);
+		return Fail("register list " + QuotedInFull(szListPath) + ": " + szError);
 	/* The list still generates as read; the author learns what was not read as written. */
 	std::fflush(stdout);
 	for (const structRegisterListWarning &w : warnings)
-		std::fprintf(stderr, "classwright: %s:%zu: warning: %s\n", szListPath.c_str(), w.uLine, w.szText.c_str());
+		std::fprintf(stderr, "classwright: %s:%zu: warning: %s\n", Escaped(szListPath).c_str(), w.uLine,
+					 w.szText.c_str());
 
 	std::error_code ec;
 	if (!fs::is_directory(szDir, ec))
-		return Fail("device directory " + Quoted(szDir) +
+		return Fail("device directory " + QuotedInFull(szDir) +
 					" does not exist (the server project generator creates it)");
 
 	/* The user's edited file stays; the fresh text goes beside it. */
@@ -350,7 +406,7 @@ int main(int argc, char **argv)
 		WriteDeviceClassSource(records, source, szDev, szDeriv, szServer);
 		WriteDeviceSimulationFiles(userSimulation, ports, records, szDev);
 		if (!(header.Flush() && source.Flush() && userSimulation.Flush() && ports.Flush()))
-			return Fail("cannot write in " + Quoted(szDir) + ": " + std::strerror(errno));
+			return Fail("cannot write in " + QuotedInFull(szDir) + ": " + std::strerror(errno));
 	}
 	if (!outputs.Commit(szError))
 		return Fail(szError);

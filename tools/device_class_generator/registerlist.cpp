@@ -5,6 +5,8 @@
  */
 #include "registerlist.h"
 
+#include <tools/common/quotedtext.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -34,15 +36,15 @@ public:
 	{
 		return uPos < szText.size() && !std::isspace(static_cast<unsigned char>(szText[uPos]));
 	}
-	/* The characters from `uFrom` to the next white space, shortened for a message. */
+	/* The characters from `uFrom` to the next white space. */
 	std::string TokenAt(std::size_t uFrom) const
 	{
 		std::size_t uEnd = uFrom;
 		while (uEnd < szText.size() && !std::isspace(static_cast<unsigned char>(szText[uEnd])))
 			++uEnd;
-		return Shortened(szText.substr(uFrom, uEnd - uFrom));
+		return szText.substr(uFrom, uEnd - uFrom);
 	}
-	std::string Between(std::size_t uFrom, std::size_t uTo) const { return Shortened(szText.substr(uFrom, uTo - uFrom)); }
+	std::string Between(std::size_t uFrom, std::size_t uTo) const { return szText.substr(uFrom, uTo - uFrom); }
 	/* The next token after `uFrom`, skipping white space; empty at the end. */
 	std::string NextToken(std::size_t uFrom) const
 	{
@@ -60,8 +62,6 @@ public:
 				++uLine;
 		return uLine;
 	}
-
-	static std::string Shortened(const std::string &s) { return s.size() > 40 ? s.substr(0, 40) + "..." : s; }
 
 	void SkipSpace()
 	{
@@ -182,7 +182,8 @@ const structNumberField kStartBit = {"start bit", 10, true, 0, "bit count"};
 const structNumberField kBitCount = {"bit count", 10, true, 0, "readable flag"};
 const structNumberField kInitialValue = {"initial value", 16, false, 8, "width type"};
 
-std::string Quote(const std::string &s) { return "\"" + s + "\""; }
+/* A token as a message shows it: escaped, and cut when long. */
+std::string Quote(const std::string &s) { return quotedtext::Quoted(s); }
 
 std::string Hex(uint32_t dw, int nDigits)
 {
@@ -304,8 +305,7 @@ bool ParseRegisterList(const std::string &szText, std::vector<structRegisterReco
 
 		if (ptrTooLong)
 		{
-			szError = std::string(kTextFieldNames[nTextField]) + " \"" + ptrTooLong->substr(0, 64) +
-					  (ptrTooLong->size() > 64 ? "..." : "") + "\" is longer than " +
+			szError = std::string(kTextFieldNames[nTextField]) + " " + Quote(*ptrTooLong) + " is longer than " +
 					  std::to_string(CNSTRegisterListTOKENLIMIT) + " characters";
 			return false;
 		}

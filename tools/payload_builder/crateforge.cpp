@@ -12,12 +12,15 @@
  * Standard output carries the program's name (and the usage line on a wrong
  * argument count), "cratestamp.log" in the current directory is created empty
  * at every run with ten arguments. Any failure prints one line on standard
- * error naming the argument or file and the reason, and exits with status 1.
+ * error naming the argument or file and the reason, and exits with status 1;
+ * the argument or path is shown escaped, so the line stays one line whatever
+ * bytes it holds.
  * The payload is written to a temporary file beside szname and renamed over it
  * only once complete, so a failed run never leaves a partial payload behind
  * nor touches a file that was there before. Paths of any length are accepted.
  */
 #include <include/server/classtavpayload.h>
+#include <tools/common/quotedtext.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -45,10 +48,8 @@ const char *const szLogFileName = "cratestamp.log";
  * sum and the write. */
 const size_t dwCopyChunk = 256u << 10;
 
-std::string Quoted(const char *szText)
-{
-	return std::string("\"") + szText + "\"";
-}
+using quotedtext::Escaped;
+using quotedtext::Quoted;
 
 /* One line on standard error; standard output is flushed first so the two
  * streams keep their order on a shared terminal. */
@@ -132,7 +133,7 @@ bool ParseHex(const char *szName, const char *szArgument, unsigned wBits, apiDWO
 
 std::string SystemError(const std::string &szPath, const char *szWhat, int iErrno)
 {
-	return szPath + ": " + szWhat + ": " + strerror(iErrno);
+	return Escaped(szPath) + ": " + szWhat + ": " + strerror(iErrno);
 }
 
 /* An input blob, open for reading, with the size the file system reports. */
@@ -170,7 +171,7 @@ bool OpenInput(structInputFile *ptrInput, std::string *ptrError)
 	/* Only a regular file has a size the header can promise in advance. */
 	if (!S_ISREG(ptrInput->theStat.st_mode))
 	{
-		*ptrError = ptrInput->szPath + ": " + ptrInput->szRole + " file is not a regular file";
+		*ptrError = Escaped(ptrInput->szPath) + ": " + ptrInput->szRole + " file is not a regular file";
 		return false;
 	}
 	fcntl(ptrInput->fd, F_SETFL, fcntl(ptrInput->fd, F_GETFL) & ~O_NONBLOCK);
@@ -220,7 +221,7 @@ bool CopyBlob(structInputFile *ptrInput, apiDWORD dwSize, int fdOut, const std::
 		}
 		if (n == 0)
 		{
-			*ptrError = ptrInput->szPath + ": " + ptrInput->szRole + " file ended after " +
+			*ptrError = Escaped(ptrInput->szPath) + ": " + ptrInput->szRole + " file ended after " +
 						std::to_string(dwDone) + " of " + std::to_string(dwSize) + " bytes";
 			return false;
 		}
@@ -291,7 +292,8 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 								 static_cast<unsigned long long>(theModule.theStat.st_size);
 	if (qwTotal > 0xFFFFFFFFull)
 	{
-		*ptrError = theRequest.szPayloadPath + ": bitstream and module together exceed the 4 GiB a payload file can address";
+		*ptrError = Escaped(theRequest.szPayloadPath) +
+					": bitstream and module together exceed the 4 GiB a payload file can address";
 		return false;
 	}
 
@@ -304,21 +306,21 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 		{
 			if (theOutStat.st_dev == ptrInput->theStat.st_dev && theOutStat.st_ino == ptrInput->theStat.st_ino)
 			{
-				*ptrError = theRequest.szPayloadPath + ": payload file names the " + ptrInput->szRole +
+				*ptrError = Escaped(theRequest.szPayloadPath) + ": payload file names the " + ptrInput->szRole +
 							" file; refusing to overwrite an input";
 				return false;
 			}
 		}
 		if (S_ISDIR(theOutStat.st_mode))
 		{
-			*ptrError = theRequest.szPayloadPath + ": cannot write payload file: Is a directory";
+			*ptrError = Escaped(theRequest.szPayloadPath) + ": cannot write payload file: Is a directory";
 			return false;
 		}
 		/* The payload replaces the old file by rename: a device or a pipe
 		 * there (as root even /dev/null) would be removed, not written. */
 		if (!S_ISREG(theOutStat.st_mode))
 		{
-			*ptrError = theRequest.szPayloadPath + ": payload file is not a regular file";
+			*ptrError = Escaped(theRequest.szPayloadPath) + ": payload file is not a regular file";
 			return false;
 		}
 	}

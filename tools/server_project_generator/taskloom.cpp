@@ -12,12 +12,16 @@
  * Everything that can be checked is checked before the first file is made:
  * the names (C identifiers: they become paths, classes and macros), the
  * device list (read once, under the name as typed, and handed to every
- * writer), and the directories the tree hangs from. The tree is then built
- * in a fixed order, with paths from the root; the working directory never
- * moves. Exit status 0 after a complete run; after any failure 1, with one
- * line on standard error.
+ * writer), the directories the tree hangs from, and every path of the tree,
+ * which must fit the file system. The tree is then built in a fixed order,
+ * with paths from the root; the working directory never moves. Exit status 0
+ * after a complete run; after any failure 1, with one line on standard error
+ * in which text from the input is shown escaped.
  */
 #include "projectwriters.h"
+
+#include <tools/common/pathfit.h>
+#include <tools/common/quotedtext.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,10 +33,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
+using quotedtext::Escaped;
+using quotedtext::Quoted;
+using quotedtext::Shortened;
+
 const char *const kTests[] = {"acceptancetest", "developmenttest", "productiontest", "regressiontest", "tutorial"};
 const char *const kUtilities[] = {"uploadtavdevicepayload", "downloadtavdevicepayload"};
 const char *const kOtherTargets[] = {"tornadoppc403gnu", "tornadormttessalinegnu", "tornadoppc405gnu",
@@ -50,9 +59,18 @@ struct Failure
 	std::string szMessage;
 };
 
+/* szWhat, the path and the reason errno gives. */
 std::string SystemError(const std::string &szWhat, const std::string &szPath)
 {
-	return szWhat + " " + szPath + ": " + std::strerror(errno);
+	const int iError = errno;
+	return szWhat + " " + Escaped(szPath) + ": " + std::strerror(iError);
+}
+
+/* The same for the device list, named as typed. */
+std::string ListError(const std::string &szWhat, const std::string &szList)
+{
+	const int iError = errno;
+	return szWhat + " " + Shortened(szList) + ": " + std::strerror(iError);
 }
 
 bool IsIdentifier(const std::string &s)
@@ -81,12 +99,12 @@ std::vector<std::string> ReadDeviceList(const std::string &szPath, const std::st
 {
 	int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
-		throw Failure{SystemError("cannot open the device list", szShown)};
+		throw Failure{ListError("cannot open the device list", szShown)};
 	struct stat st;
 	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
 	{
 		close(fd);
-		throw Failure{"the device list " + szShown + " is not a regular file"};
+		throw Failure{"the device list " + Shortened(szShown) + " is not a regular file"};
 	}
 	std::string szText;
 	char buffer[65536];
@@ -97,7 +115,7 @@ std::vector<std::string> ReadDeviceList(const std::string &szPath, const std::st
 		{
 			if (errno == EINTR)
 				continue;
-			std::string szError = SystemError("cannot read the device list", szShown);
+			std::string szError = ListError("cannot read the device list", szShown);
 			close(fd);
 			throw Failure{szError};
 		}
@@ -120,47 +138,112 @@ std::vector<std::string> ReadDeviceList(const std::string &szPath, const std::st
 }
 
 /* Every device name must serve as a class name and, lower-cased, as a
- * directory of its own; the server class needs at least one device. */
+ * directory of its own; the server class needs at least one device. Each
+ * name is compared with the first one of its lower-case form, so a list of
+ * any length is checked in one pass. */
 void CheckDevices(const std::vector<std::string> &devices, const std::string &szList)
 {
 	if (devices.empty())
-		throw Failure{"the device list " + szList + " names no device"};
+		throw Failure{"the device list " + Shortened(szList) + " names no device"};
+	std::unordered_map<std::string, std::size_t> firstOf; /* lower-cased name -> its first entry */
+	firstOf.reserve(devices.size());
 	for (std::size_t i = 0; i < devices.size(); ++i)
 	{
 		if (!IsIdentifier(devices[i]))
-			throw Failure{szList + ": the device name \"" + devices[i] + "\" is not a C identifier"};
-		for (std::size_t j = 0; j < i; ++j)
-		{
-			if (devices[j] == devices[i])
-				throw Failure{szList + ": the device " + devices[i] + " is listed twice"};
-			if (LowerCase(devices[j]) == LowerCase(devices[i]))
-				throw Failure{szList + ": the device names " + devices[j] + " and " + devices[i] +
-							  " differ only in letter case"};
-		}
+			throw Failure{Shortened(szList) + ": the device name " + Quoted(devices[i]) + " is not a C identifier"};
+		auto entry = firstOf.emplace(LowerCase(devices[i]), i);
+		if (entry.second)
+			continue;
+		const std::string &szFirst = devices[entry.first->second];
+		if (szFirst == devices[i])
+			throw Failure{Shortened(szList) + ": the device " + Shortened(devices[i]) + " is listed twice"};
+		throw Failure{Shortened(szList) + ": the device names " + Shortened(szFirst) + " and " +
+					  Shortened(devices[i]) + " differ only in letter case"};
 	}
 }
 
-/* Writes the tree below the root; every path it is given is relative to the root. */
+/*
+ * The one line for a path that does not fit: it names the input name to
+ * shorten, the longest of the server's and the device's names that the part
+ * holds, or the root when even leaving that name out would not be enough.
+ */
+std::string TooLong(const structProject &p, const std::string *ptrDevice, const structPathFault &fault,
+					const std::string &szRelative)
+{
+	const bool bName = fault.ecKind == structPathFault::ecName;
+	const std::string szPart = LowerCase(bName ? fault.szPart : szRelative);
+	const std::string *ptrName = nullptr;
+	for (const std::string *ptr : {&p.szName, ptrDevice})
+		if (ptr && szPart.find(LowerCase(*ptr)) != std::string::npos && (!ptrName || ptr->size() > ptrName->size()))
+			ptrName = ptr;
+	if (ptrName && !bName && ptrName->size() <= fault.szPart.size() - fault.uLimit)
+		ptrName = nullptr;
+
+	const std::string szWhy = (bName ? "the name " + Quoted(fault.szPart) : "the path " + Quoted(szRelative)) +
+							  " would be longer than the " + std::to_string(fault.uLimit) +
+							  " characters the file system allows";
+	if (ptrName == &p.szName)
+		return "the server name " + Quoted(p.szName) + " is too long: " + szWhy;
+	if (ptrName)
+		return Shortened(p.szName + ".inp") + ": the device name " + Quoted(*ptrName) + " is too long: " + szWhy;
+	if (!bName)
+		return "the root of the tree " + Escaped(p.szRootPath) + " is too deep: " + szWhy;
+	return szWhy;
+}
+
+/* szRelative, a path below the root, must fit the file system. */
+void CheckFits(PathFit &fit, const structProject &p, const std::string *ptrDevice, const std::string &szRelative)
+{
+	const std::string szPath = p.szRootPath + "/" + szRelative;
+	structPathFault fault;
+	if (!fit.Fits(szPath, szPath.size() - szRelative.size(), &fault))
+		throw Failure{TooLong(p, ptrDevice, fault, szRelative)};
+}
+
+/* The root as the file-system limits are asked of it. */
+std::string RootDir(const structProject &p) { return p.szRootPath.empty() ? "/" : p.szRootPath; }
+
+/*
+ * Writes the tree below the root; every path it is given is relative to the
+ * root. A checking writer walks the same tree and makes nothing: it only
+ * checks that each path fits the file system, and stops at the first that
+ * does not.
+ */
 class TreeWriter
 {
 public:
 	explicit TreeWriter(const structProject &project) : p(project) {}
+	TreeWriter(const structProject &project, PathFit &fit) : p(project), ptrFit(&fit) {}
+
+	/* The same writer for the paths that hold szDev's name. */
+	TreeWriter ForDevice(const std::string &szDev) const
+	{
+		TreeWriter device = *this;
+		device.ptrDevice = &szDev;
+		return device;
+	}
 
 	void Dir(const std::string &szDir) const
 	{
-		std::string szPath = Path(szDir);
+		if (ptrFit)
+			return CheckFits(*ptrFit, p, ptrDevice, szDir);
+		const std::string szPath = Path(szDir);
 		if (mkdir(szPath.c_str(), 0777) == 0)
 			return;
 		if (errno == EEXIST && IsDirectory(szPath))
 			return;
 		if (errno == EEXIST)
-			throw Failure{szPath + " exists and is not a directory"};
+			throw Failure{Escaped(szPath) + " exists and is not a directory"};
 		throw Failure{SystemError("cannot make the directory", szPath)};
 	}
 
-	void File(const std::string &szFile, const std::string &szBytes) const
+	/* text() gives the file's bytes; a checking writer never asks for them. */
+	template <class Text> void File(const std::string &szFile, Text text) const
 	{
-		std::string szPath = Path(szFile);
+		if (ptrFit)
+			return CheckFits(*ptrFit, p, ptrDevice, szFile);
+		const std::string szPath = Path(szFile);
+		const std::string szBytes = text();
 		int fd = open(szPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 		if (fd < 0)
 			throw Failure{SystemError("cannot write", szPath)};
@@ -182,11 +265,16 @@ public:
 			throw Failure{SystemError("cannot write", szPath)};
 	}
 
+	void EmptyFile(const std::string &szFile) const
+	{
+		File(szFile, [] { return std::string(); });
+	}
+
 	/* A directory holding only the empty "placeholder.txt". */
 	void PlaceholderDir(const std::string &szDir) const
 	{
 		Dir(szDir);
-		File(szDir + "/placeholder.txt", "");
+		EmptyFile(szDir + "/placeholder.txt");
 	}
 
 	bool IsDir(const std::string &szDir) const { return IsDirectory(Path(szDir)); }
@@ -195,6 +283,8 @@ private:
 	std::string Path(const std::string &szRelative) const { return p.szRootPath + "/" + szRelative; }
 
 	const structProject &p;
+	PathFit *ptrFit = nullptr;				 /* set in a checking writer */
+	const std::string *ptrDevice = nullptr; /* the device whose paths these are */
 };
 
 class ProjectBuilder
@@ -202,46 +292,58 @@ class ProjectBuilder
 public:
 	explicit ProjectBuilder(const structProject &project) : p(project), tree(project) {}
 
+	/* The tree is walked twice: once checking that every path fits the file
+	 * system, so that a name too long for it stops the run before the first
+	 * file, and once writing. */
 	void Build() const
 	{
-		tree.File("_builds/_/taskloom.log", "");
-		tree.File("_builds/_/" + p.szLname + ".dsw", WriteStudioWorkspace(p));
+		PathFit fit(RootDir(p));
+		ProjectBuilder(p, fit).Walk();
+		Walk();
+	}
+
+private:
+	ProjectBuilder(const structProject &project, PathFit &fit) : p(project), tree(project, fit) {}
+
+	void Walk() const
+	{
+		tree.EmptyFile("_builds/_/taskloom.log");
+		tree.File("_builds/_/" + p.szLname + ".dsw", [&] { return WriteStudioWorkspace(p); });
 		LaunchScripts("bin/debug/bin");
 		LaunchScripts("bin/release/bin");
-		tree.File("libraries/server/class" + p.szLname + ".cpp", WriteServerClassSource(p));
-		tree.File("include/server/class" + p.szLname + ".h", WriteServerClassHeader(p));
+		tree.File("libraries/server/class" + p.szLname + ".cpp", [&] { return WriteServerClassSource(p); });
+		tree.File("include/server/class" + p.szLname + ".h", [&] { return WriteServerClassHeader(p); });
 		ApplicationTree();
 		DeviceTree();
 	}
 
-private:
 	/* Without the output directory of a configuration its scripts are left out. */
 	void LaunchScripts(const std::string &szDir) const
 	{
 		if (!tree.IsDir(szDir))
 			return;
 		for (const char *szScript : kLaunchScripts)
-			tree.File(szDir + "/" + szScript, WriteLaunchScript(p, szScript));
+			tree.File(szDir + "/" + szScript, [&] { return WriteLaunchScript(p, szScript); });
 	}
 
-	void OtherTargets(const std::string &szDir) const
+	static void OtherTargets(const TreeWriter &t, const std::string &szDir)
 	{
 		for (const char *szTarget : kOtherTargets)
-			tree.PlaceholderDir(szDir + "/" + szTarget);
+			t.PlaceholderDir(szDir + "/" + szTarget);
 	}
 
 	void TornadoSimnt(const std::string &szDir, const std::string &szApp) const
 	{
 		tree.Dir(szDir + "/tornadosimntgnu");
 		tree.File(szDir + "/tornadosimntgnu/simntgnu_" + p.szLname + "_" + szApp + ".wpj",
-				  WriteApplicationProjectSIMNTgnu(p, szDir, szApp));
+				  [&] { return WriteApplicationProjectSIMNTgnu(p, szDir, szApp); });
 	}
 
 	void TornadoPpc(const std::string &szDir, const std::string &szApp) const
 	{
 		tree.Dir(szDir + "/tornadoppc604gnu");
 		tree.File(szDir + "/tornadoppc604gnu/ppc604gnu_" + p.szLname + "_" + szApp + ".wpj",
-				  WriteApplicationProjectPPC604gnu(p, szDir, szApp));
+				  [&] { return WriteApplicationProjectPPC604gnu(p, szDir, szApp); });
 	}
 
 	/* The console project and makefile of a host application in szDir/szTarget. */
@@ -249,9 +351,9 @@ private:
 	{
 		std::string szStudio = szDir + "/" + szTarget;
 		tree.Dir(szStudio);
-		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".dsp", WriteConsoleProject(p, szApp));
-		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".mak", WriteNmakeFile(p, szApp));
-		tree.File(szStudio + "/placeholder.txt", "");
+		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".dsp", [&] { return WriteConsoleProject(p, szApp); });
+		tree.File(szStudio + "/" + p.szLname + "_" + szApp + ".mak", [&] { return WriteNmakeFile(p, szApp); });
+		tree.EmptyFile(szStudio + "/placeholder.txt");
 	}
 
 	void ApplicationTree() const
@@ -264,21 +366,23 @@ private:
 		{
 			std::string szDir = szServer + "/tests/" + szTest;
 			tree.Dir(szDir);
-			tree.File(szDir + "/" + szTest + ".cpp", WriteTestApplication(p, szTest));
+			tree.File(szDir + "/" + szTest + ".cpp", [&] { return WriteTestApplication(p, szTest); });
 			TornadoSimnt(szDir, szTest);
 			TornadoPpc(szDir, szTest);
-			OtherTargets(szDir);
+			OtherTargets(tree, szDir);
 			Studio(szDir, "visualstudiowinnt", szTest);
 		}
 
 		tree.Dir(szServer + "/serverapplications");
 		const std::string szApp = szServer + "/serverapplications/serverapplication";
 		tree.Dir(szApp);
-		tree.File(szApp + "/serverapplication_vx.cpp", WriteServerApplicationVx(p, "serverapplication_vx"));
+		tree.File(szApp + "/serverapplication_vx.cpp",
+				  [&] { return WriteServerApplicationVx(p, "serverapplication_vx"); });
 		TornadoSimnt(szApp, "serverapplication_vx");
 		TornadoPpc(szApp, "serverapplication_vx");
-		OtherTargets(szApp);
-		tree.File(szApp + "/serverapplication_nt.cpp", WriteServerApplicationNt(p, "serverapplication_nt"));
+		OtherTargets(tree, szApp);
+		tree.File(szApp + "/serverapplication_nt.cpp",
+				  [&] { return WriteServerApplicationNt(p, "serverapplication_nt"); });
 		Studio(szApp, "visualstudiowinnt", "serverapplication_nt");
 
 		tree.Dir(szServer + "/utilities");
@@ -286,21 +390,22 @@ private:
 		{
 			std::string szDir = szServer + "/utilities/" + szUtility;
 			tree.Dir(szDir);
-			tree.File(szDir + "/" + szUtility + ".cpp", WriteTestApplication(p, szUtility));
+			tree.File(szDir + "/" + szUtility + ".cpp", [&] { return WriteTestApplication(p, szUtility); });
 			TornadoSimnt(szDir, szUtility);
 			Studio(szDir, "visualstudiowinnt", szUtility);
 			TornadoPpc(szDir, szUtility);
-			OtherTargets(szDir);
+			OtherTargets(tree, szDir);
 		}
 
-		tree.File("_builds/_/vxw_.wsp", WriteTornadoWorkspace(p));
+		tree.File("_builds/_/vxw_.wsp", [&] { return WriteTornadoWorkspace(p); });
 
 		const std::string szHost = "_builds/host/" + p.szLname;
 		tree.Dir(szHost);
 		tree.Dir(szHost + "/clientapplications");
 		const std::string szClient = szHost + "/clientapplications/clientapplication";
 		tree.Dir(szClient);
-		tree.File(szClient + "/clientapplication_nt.cpp", WriteClientApplicationNt(p, "clientapplication_nt"));
+		tree.File(szClient + "/clientapplication_nt.cpp",
+				  [&] { return WriteClientApplicationNt(p, "clientapplication_nt"); });
 		Studio(szClient, "x86-win32", "clientapplication_nt");
 		tree.PlaceholderDir(szClient + "/solaris");
 		tree.PlaceholderDir(szClient + "/linux");
@@ -308,12 +413,13 @@ private:
 		tree.Dir(szHost + "/simulations");
 		const std::string szMex = szHost + "/simulations/mexgateway";
 		tree.Dir(szMex);
-		tree.File(szMex + "/mexgateway.cpp", WriteMexGateway(p, "mexgateway"));
+		tree.File(szMex + "/mexgateway.cpp", [&] { return WriteMexGateway(p, "mexgateway"); });
 		tree.Dir(szMex + "/x86-win32");
-		tree.File(szMex + "/x86-win32/" + p.szLname + "_mexgateway.dsp", WriteMexLibraryProject(p, "mexgateway"));
+		tree.File(szMex + "/x86-win32/" + p.szLname + "_mexgateway.dsp",
+				  [&] { return WriteMexLibraryProject(p, "mexgateway"); });
 		for (const char *szScript : {"makedebug.m", "makerelease.m"})
-			tree.File(szMex + "/x86-win32/" + szScript, WriteMexBuildScript(p, szScript));
-		tree.File(szMex + "/x86-win32/placeholder.txt", "");
+			tree.File(szMex + "/x86-win32/" + szScript, [&] { return WriteMexBuildScript(p, szScript); });
+		tree.EmptyFile(szMex + "/x86-win32/placeholder.txt");
 		tree.PlaceholderDir(szMex + "/solaris");
 		tree.PlaceholderDir(szMex + "/linux");
 	}
@@ -322,17 +428,18 @@ private:
 	{
 		for (const std::string &szDev : p.devices)
 		{
+			const TreeWriter device = tree.ForDevice(szDev);
 			const std::string szLdev = LowerCase(szDev);
 			const std::string szDir = "_builds/server/" + p.szLname + "/devices/" + szLdev;
-			tree.Dir(szDir);
-			tree.Dir(szDir + "/tornadosimntgnu");
-			tree.File(szDir + "/tornadosimntgnu/simntgnu_" + p.szLname + "_" + szLdev + ".wpj",
-					  WriteDeviceProjectSIMNTgnu(p, szLdev));
-			tree.Dir(szDir + "/tornadoppc604gnu");
-			tree.File(szDir + "/tornadoppc604gnu/ppc604gnu_" + p.szLname + "_" + szLdev + ".wpj",
-					  WriteDeviceProjectPPC604gnu(p, szLdev));
-			OtherTargets(szDir);
-			tree.PlaceholderDir(szDir + "/visualstudiowinnt");
+			device.Dir(szDir);
+			device.Dir(szDir + "/tornadosimntgnu");
+			device.File(szDir + "/tornadosimntgnu/simntgnu_" + p.szLname + "_" + szLdev + ".wpj",
+						[&] { return WriteDeviceProjectSIMNTgnu(p, szLdev); });
+			device.Dir(szDir + "/tornadoppc604gnu");
+			device.File(szDir + "/tornadoppc604gnu/ppc604gnu_" + p.szLname + "_" + szLdev + ".wpj",
+						[&] { return WriteDeviceProjectPPC604gnu(p, szLdev); });
+			OtherTargets(device, szDir);
+			device.PlaceholderDir(szDir + "/visualstudiowinnt");
 		}
 	}
 
@@ -365,7 +472,7 @@ void CheckRequiredDirs(const std::string &szRoot)
 	{
 		std::string szPath = szRoot + "/" + szDir;
 		if (!IsDirectory(szPath))
-			throw Failure{"the directory " + szPath + " is missing"};
+			throw Failure{"the directory " + Escaped(szPath) + " is missing"};
 		if (access(szPath.c_str(), W_OK | X_OK) != 0)
 			throw Failure{SystemError("cannot write into the directory", szPath)};
 	}
@@ -379,9 +486,16 @@ std::string ServerName(const std::string &szArgument)
 				   szArgument.compare(szArgument.size() - szSuffix.size(), szSuffix.size(), szSuffix) == 0;
 	std::string szName = bSuffix ? szArgument.substr(0, szArgument.size() - szSuffix.size()) : std::string();
 	if (!bSuffix || !IsIdentifier(szName))
-		throw Failure{"the device list must be named <Name>.inp, with <Name> a C identifier: \"" + szArgument +
-					  "\""};
+		throw Failure{"the device list must be named <Name>.inp, with <Name> a C identifier: " + Quoted(szArgument)};
 	return szName;
+}
+
+/* The list's own name holds the server name: a name too long for the file
+ * system is told as such before the list is looked for. */
+void CheckListName(const structProject &p, const std::string &szList)
+{
+	PathFit fit(RootDir(p));
+	CheckFits(fit, p, nullptr, "_builds/_/" + szList);
 }
 
 int Fail(const std::string &szMessage)
@@ -408,6 +522,7 @@ int main(int argc, char **argv)
 		project.szLname = LowerCase(project.szName);
 		project.szRootPath = FindRoot();
 		CheckRequiredDirs(project.szRootPath);
+		CheckListName(project, argv[1]);
 		project.devices = ReadDeviceList(project.szRootPath + "/_builds/_/" + argv[1], argv[1]);
 		CheckDevices(project.devices, argv[1]);
 

@@ -10,6 +10,7 @@
 
 #include <support/socketio.h>
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -89,9 +90,7 @@ public:
 		if (pid > 0)
 		{
 			int iStatus = 0;
-			while (waitpid(pid, &iStatus, 0) < 0 && errno == EINTR)
-			{
-			}
+			uninterrupted::WaitPid(pid, &iStatus, 0);
 			iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 			pid = -1;
 		}
@@ -157,7 +156,7 @@ inline int Connect(uint16_t wPort)
 	a.sin_family = AF_INET;
 	a.sin_port = htons(wPort);
 	a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+	if (uninterrupted::Connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
 	{
 		close(fd);
 		return -1;
@@ -181,7 +180,7 @@ inline int ConnectWhenListening(uint16_t wPort, Process *ptrServer)
 			return fd;
 		if (ptrServer != nullptr && !ptrServer->Running())
 			return -1;
-		usleep(5000);
+		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	}
 	return -1;
 }
@@ -190,7 +189,7 @@ inline int ConnectWhenListening(uint16_t wPort, Process *ptrServer)
 inline bool PeerClosed(int fd)
 {
 	char c;
-	ssize_t k = recv(fd, &c, 1, 0);
+	ssize_t k = uninterrupted::Recv(fd, &c, 1, 0);
 	return k == 0 || (k < 0 && errno == ECONNRESET);
 }
 
@@ -204,7 +203,7 @@ inline bool HangUp(int fd)
 	char buffer[4096];
 	for (;;)
 	{
-		ssize_t k = recv(fd, buffer, sizeof buffer, 0);
+		ssize_t k = uninterrupted::Recv(fd, buffer, sizeof buffer, 0);
 		if (k == 0 || (k < 0 && errno == ECONNRESET))
 			break;
 		if (k < 0)

@@ -36,7 +36,7 @@ template <typename F> bool WaitForOutput(Process &p, F fReady)
 			return true;
 		if (!p.Running())
 			return fReady(p.Stdout());
-		usleep(5000);
+		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	}
 	return false;
 }
@@ -60,9 +60,9 @@ int Listener(uint16_t *ptrPort)
 int AcceptOne(int fdListen)
 {
 	pollfd pfd{fdListen, POLLIN, 0};
-	if (poll(&pfd, 1, 10000) != 1)
+	if (uninterrupted::Poll(&pfd, 1, 10000) != 1)
 		return -1;
-	int fd = accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
+	int fd = uninterrupted::Accept(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
 	timeval tv{10, 0};
 	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 	setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);

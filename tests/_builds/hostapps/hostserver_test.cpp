@@ -197,12 +197,12 @@ TEST_F(HostServer, APortHeldByAnotherProgramIsReportedOnceAndRetriedSlowly)
 	const std::string szWarning =
 		"WARNING :: Could not serve on port " + std::to_string(wPort) + "; trying again every second.\n";
 	for (int i = 0; i < 2000 && p->Stdout().find(szWarning) == std::string::npos; ++i)
-		usleep(5000);
+		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	ASSERT_EQ(p->Stdout(), szName + szWarning);
 
 	// Over three more attempts a spinning server would burn the whole time.
 	const double dfltCpuBefore = CpuSeconds(p->Pid());
-	sleep(3);
+	uninterrupted::Sleep(std::chrono::seconds(3));
 	EXPECT_LT(CpuSeconds(p->Pid()) - dfltCpuBefore, 0.5);
 	EXPECT_EQ(p->Stdout(), szName + szWarning);
 

@@ -150,6 +150,32 @@ TEST_F(BoardServer, AStreamThatDoesNotConfigureIsReportedAsAnError)
 	EXPECT_TRUE(TransferWorks(1024, 4));
 }
 
+class BoardSettings : public testfiles::TempDirTest
+{
+};
+
+TEST_F(BoardSettings, SettingsItCannotServeWithAreRefusedBeforeAnyTask)
+{
+	/* The board build runs the same start-up check as the simulation build. */
+	std::string szWhy;
+	if (!PrivateNetwork(&szWhy))
+		GTEST_SKIP() << szWhy;
+	const std::pair<std::string, std::string> settings[] = {
+		{"TAVSERVER_ADDRESS=10.255.255.1",
+		 "ERROR :: TAVSERVER_ADDRESS \"10.255.255.1\" is not an address of this host."},
+		{"TAVSERVER_PART_LIMIT=1\x7f", "ERROR :: TAVSERVER_PART_LIMIT \"1\\x7f\" is not a number of bytes."},
+	};
+	for (const auto &c : settings)
+	{
+		SCOPED_TRACE(c.first);
+		Server theServer(CORVALE_SERVER_BOARD, dir, {c.first});
+		EXPECT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.second + "\n");
+		EXPECT_FALSE(Listens(wDataPort));
+		EXPECT_FALSE(Listens(wConfigurationPort));
+	}
+}
+
 #ifdef CORVALE_SERVER_NOBOARD
 class NoBoardServer : public testfiles::TempDirTest
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -55,6 +56,21 @@ protected:
 		ASSERT_TRUE(ptrServer->WaitFor("corvale_serverapplication_vx\n", &at));
 		ASSERT_TRUE(ptrServer->WaitFor(
 			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n", &at));
+	}
+
+	/* Starts the server while its data port is held: the data task's warning
+	 * may come at any point among the start-up lines, so each is looked for
+	 * on its own. */
+	void StartBesideAHeldDataPort()
+	{
+		ptrServer.reset(new Server(CORVALE_SERVER_SIM, dir));
+		std::size_t from = 0;
+		for (const char *szLine : {"corvale_serverapplication_vx\n", "\nALERT :: Configuration Server Started.\n",
+								   "Listening to 127.0.0.1 on configuration port 4001\n"})
+			ASSERT_TRUE(ptrServer->WaitFor(szLine, &from)) << ptrServer->Output();
+		std::size_t warning = 0;
+		ASSERT_TRUE(ptrServer->WaitFor(OutageWarning(wDataPort), &warning)) << ptrServer->Output();
+		at = std::max(from, warning);
 	}
 
 	/* A configuration of the test module with a bitstream of its own. */
@@ -293,7 +309,7 @@ TEST_F(SimServer, DataPortTakenByAnotherListenerIsTriedAgainWithoutSpinning)
 	sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 	ASSERT_EQ(bind(iTaken, (sockaddr *)&sa, sizeof sa), 0);
 	ASSERT_EQ(listen(iTaken, 1), 0);
-	Start();
+	StartBesideAHeldDataPort();
 	/* While the port is taken the data task renews its channel once a slice;
 	 * a spinning task would use about a processor second every second. */
 	double dStart = ProcessorSeconds(ptrServer->Pid());
@@ -302,6 +318,115 @@ TEST_F(SimServer, DataPortTakenByAnotherListenerIsTriedAgainWithoutSpinning)
 	close(iTaken);
 	EXPECT_TRUE(TransferWorks(1024, 7));
 	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
+	EXPECT_EQ(Occurrences(ptrServer->Output(), OutageWarning(wDataPort)), 1u) << ptrServer->Output();
+}
+
+TEST_F(SimServer, HeldDataPortIsReportedOnceEvenAcrossAReconfigurationAndServedOnceFree)
+{
+	HeldPort theHolder(wDataPort);
+	ASSERT_TRUE(theHolder.bHeld);
+	StartBesideAHeldDataPort();
+	/* The stop request reaches the data task that waits for its port; the
+	 * respawned one finds the port still held: the same outage. */
+	Reconfigure(Configuration(30));
+	ptrServer->WaitFor("never printed", &at, 3);
+	theHolder.Release();
+	EXPECT_TRUE(TransferWorks(16384, 31));
+	const std::string &szOutput = ptrServer->Output();
+	EXPECT_EQ(Occurrences(szOutput, OutageWarning(wDataPort)), 1u) << szOutput;
+	EXPECT_EQ(szOutput.find("ERROR"), std::string::npos) << szOutput;
+}
+
+TEST_F(SimServer, HeldConfigurationPortIsReportedOnceAndServedOnceFree)
+{
+	HeldPort theHolder(wConfigurationPort);
+	ASSERT_TRUE(theHolder.bHeld);
+	Start();
+	ASSERT_TRUE(ptrServer->WaitFor(OutageWarning(wConfigurationPort), &at)) << ptrServer->Output();
+	/* The data port is served meanwhile. */
+	EXPECT_TRUE(TransferWorks(1024, 40));
+	ptrServer->WaitFor("never printed", &at, 3);
+	theHolder.Release();
+	Reconfigure(Configuration(41));
+	EXPECT_TRUE(TransferWorks(1024, 42));
+	const std::string &szOutput = ptrServer->Output();
+	EXPECT_EQ(Occurrences(szOutput, OutageWarning(wConfigurationPort)), 1u) << szOutput;
+	EXPECT_EQ(Occurrences(szOutput, OutageWarning(wDataPort)), 0u) << szOutput;
+	EXPECT_EQ(szOutput.find("Could not accept connection."), std::string::npos) << szOutput;
+	EXPECT_EQ(szOutput.find("ERROR"), std::string::npos) << szOutput;
+}
+
+struct structBadSetting
+{
+	const char *szLabel;
+	std::string szSetting;
+	std::string szError;
+};
+
+TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
+{
+	const std::string szLong = "127.0.0.1" + std::string(291, '9');
+	const std::string szShownLong = "\"127.0.0.1" + std::string(55, '9') + "\"... (300 bytes)";
+	const structBadSetting settings[] = {
+		{"address not dotted", "TAVSERVER_ADDRESS=not-an-address",
+		 "ERROR :: TAVSERVER_ADDRESS \"not-an-address\" is not a dotted IPv4 address."},
+		{"address of three parts", "TAVSERVER_ADDRESS=1.2.3",
+		 "ERROR :: TAVSERVER_ADDRESS \"1.2.3\" is not a dotted IPv4 address."},
+		{"address longer than its storage", "TAVSERVER_ADDRESS=" + szLong,
+		 "ERROR :: TAVSERVER_ADDRESS " + szShownLong + " is not a dotted IPv4 address."},
+		{"address with a terminal control sequence", "TAVSERVER_ADDRESS=127.0.0.1\x1b[2J",
+		 "ERROR :: TAVSERVER_ADDRESS \"127.0.0.1\\x1b[2J\" is not a dotted IPv4 address."},
+		{"address with a line of its own", "TAVSERVER_ADDRESS=127.0.0.1\nALERT :: Hailing Message Accepted",
+		 "ERROR :: TAVSERVER_ADDRESS \"127.0.0.1\\x0aALERT :: Hailing Message Accepted\" is not a dotted IPv4 "
+		 "address."},
+		{"address of no interface here", "TAVSERVER_ADDRESS=10.255.255.1",
+		 "ERROR :: TAVSERVER_ADDRESS \"10.255.255.1\" is not an address of this host."},
+		{"peer that is a host name", "TAVSERVER_CONFIGURATION_PEERS=127.0.0.1,localhost",
+		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \"127.0.0.1,localhost\" holds \"localhost\", which is not a "
+		 "dotted IPv4 address."},
+		{"peer out of range", "TAVSERVER_CONFIGURATION_PEERS=127.0.0.1 10.0.0.256",
+		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \"127.0.0.1 10.0.0.256\" holds \"10.0.0.256\", which is not a "
+		 "dotted IPv4 address."},
+		{"peer list of separators only", "TAVSERVER_CONFIGURATION_PEERS= ,\t, ",
+		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \" ,\\x09, \" names no address."},
+		{"limit with a unit", "TAVSERVER_PART_LIMIT=64k",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"64k\" is not a number of bytes."},
+		{"limit with a minus sign", "TAVSERVER_PART_LIMIT=-1",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"-1\" is not a number of bytes."},
+		{"limit with a plus sign", "TAVSERVER_PART_LIMIT=+65536",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"+65536\" is not a number of bytes."},
+		{"limit after a blank", "TAVSERVER_PART_LIMIT= 65536",
+		 "ERROR :: TAVSERVER_PART_LIMIT \" 65536\" is not a number of bytes."},
+		{"limit beyond unsigned long", "TAVSERVER_PART_LIMIT=18446744073709551616",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"18446744073709551616\" is not a number of bytes."},
+		{"limit of a hexadecimal prefix only", "TAVSERVER_PART_LIMIT=0x",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"0x\" is not a number of bytes."},
+	};
+	for (const structBadSetting &c : settings)
+	{
+		SCOPED_TRACE(c.szLabel);
+		Server theServer(CORVALE_SERVER_SIM, dir, {c.szSetting});
+		EXPECT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.szError + "\n");
+		EXPECT_FALSE(Listens(wDataPort));
+		EXPECT_FALSE(Listens(wConfigurationPort));
+	}
+}
+
+TEST_F(SimServer, SettingsItCanServeWithAreTaken)
+{
+	/* An empty address keeps the default; a limit in hexadecimal; peers
+	 * separated by a comma and blanks. */
+	Start({"TAVSERVER_ADDRESS=", "TAVSERVER_PART_LIMIT=0x10000",
+		   "TAVSERVER_CONFIGURATION_PEERS=10.0.0.1,\t127.0.0.1 "});
+	structConfiguration c = Configuration(50);
+	c.theBitstream.resize(65537, 0x5A);
+	SendConfiguration(c);
+	EXPECT_TRUE(ptrServer->WaitFor("ERROR :: Configuration part larger than 65536 bytes refused.\n", &at))
+		<< ptrServer->Output();
+	EXPECT_TRUE(TransferWorks(1024, 50));
+	Reconfigure(Configuration(51));
+	EXPECT_TRUE(TransferWorks(16384, 51));
 }
 
 TEST_F(SimServer, MainWithAnArgumentPrintsTheUsage)

@@ -169,6 +169,8 @@ private:
 				return true;
 			char buffer[4096];
 			ssize_t got = read(iOutput, buffer, sizeof(buffer));
+			if (got < 0 && errno == EINTR)
+				continue;
 			if (got <= 0)
 			{
 				if (iMilliseconds > 0)
@@ -229,8 +231,70 @@ inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds 
 inline bool ClosedByServer(int s)
 {
 	char c;
-	ssize_t got = recv(s, &c, 1, 0);
+	ssize_t got;
+	do
+		got = recv(s, &c, 1, 0);
+	while (got < 0 && errno == EINTR);
 	return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+/* True when something accepts a connection on the port now (one try). */
+inline bool Listens(uint16_t wPort)
+{
+	int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (s < 0)
+		return false;
+	sockaddr_in server = {};
+	server.sin_family = AF_INET;
+	server.sin_port = htons(wPort);
+	inet_pton(AF_INET, szServerAddress, &server.sin_addr);
+	bool bConnected = connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0;
+	close(s);
+	return bConnected;
+}
+
+/* Another program's listener on one of the server's ports, until Release. */
+class HeldPort
+{
+public:
+	explicit HeldPort(uint16_t wPort)
+	{
+		iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		sockaddr_in address = {};
+		address.sin_family = AF_INET;
+		address.sin_port = htons(wPort);
+		inet_pton(AF_INET, szServerAddress, &address.sin_addr);
+		bHeld = iSocket >= 0 && bind(iSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+				listen(iSocket, 1) == 0;
+	}
+	~HeldPort() { Release(); }
+	HeldPort(const HeldPort &) = delete;
+	HeldPort &operator=(const HeldPort &) = delete;
+	void Release()
+	{
+		if (iSocket >= 0)
+			close(iSocket);
+		iSocket = -1;
+	}
+	bool bHeld = false;
+
+private:
+	int iSocket = -1;
+};
+
+/* How often szText occurs in szOutput. */
+inline std::size_t Occurrences(const std::string &szOutput, const std::string &szText)
+{
+	std::size_t n = 0;
+	for (std::size_t at = szOutput.find(szText); at != std::string::npos; at = szOutput.find(szText, at + 1))
+		++n;
+	return n;
+}
+
+/* The line the server prints once per outage of a port it cannot listen on. */
+inline std::string OutageWarning(uint16_t wPort)
+{
+	return "WARNING :: Could not serve on port " + std::to_string(wPort) + "; trying again every second.\n";
 }
 
 /* The data-exchange record as the clients fill it (40 bytes). */

@@ -124,7 +124,7 @@ int SendWithTavconfigure(const std::string &szBitstream, const std::string &szMo
 	if (pid > 0)
 	{
 		kill(pid, SIGKILL);
-		waitpid(pid, nullptr, 0);
+		uninterrupted::WaitPid(pid, nullptr, 0);
 	}
 	return -1;
 }

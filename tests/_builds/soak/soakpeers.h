@@ -12,6 +12,7 @@
 #define TESTS_BUILDS_SOAK_SOAKPEERS_H
 
 #include <_builds/serverapplication/serverprocess.h>
+#include <support/uninterrupted.h>
 
 #include <dirent.h>
 
@@ -140,10 +141,11 @@ inline const char *OutcomeName(enOutcome ec)
 	return ec == ecServed ? "served" : ec == ecRefused ? "refused" : "damaged";
 }
 
-/* A receive that tells a clean end (0, reset) from data; -1 on a time-out. */
+/* A receive that tells a clean end (0, reset) from data; -1 on a time-out
+ * (a signal is none). */
 inline ssize_t ReceiveSome(int s, void *ptrData, std::size_t n)
 {
-	ssize_t got = recv(s, ptrData, n, 0);
+	ssize_t got = uninterrupted::Recv(s, ptrData, n, 0);
 	if (got < 0 && errno == ECONNRESET)
 		return 0;
 	return got;
@@ -225,7 +227,7 @@ inline int ConnectWithWindow(int iWindow)
 	server.sin_family = AF_INET;
 	server.sin_port = htons(wDataPort);
 	inet_pton(AF_INET, szServerAddress, &server.sin_addr);
-	if (connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) != 0)
+	if (uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) != 0)
 	{
 		close(s);
 		return -1;

@@ -22,6 +22,7 @@
 #define TESTS_CLIENTS_MATLAB_ECHOSERVER_H
 
 #include <support/socketio.h>
+#include <support/uninterrupted.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -60,7 +61,7 @@ inline size_t ReceiveAll(int fd, void *ptrData, size_t n)
 	size_t got = 0;
 	while (got < n)
 	{
-		ssize_t k = recv(fd, p + got, n - got, 0);
+		ssize_t k = uninterrupted::Recv(fd, p + got, n - got, 0);
 		if (k <= 0)
 			break;
 		got += static_cast<size_t>(k);
@@ -136,7 +137,7 @@ public:
 		if (pid > 0)
 		{
 			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
+			uninterrupted::WaitPid(pid, nullptr, 0);
 		}
 	}
 	EchoServer(const EchoServer &) = delete;
@@ -149,14 +150,14 @@ public:
 	{
 		int fd = socket(AF_INET, SOCK_STREAM, 0);
 		sockaddr_in sa = Loopback(static_cast<uint16_t>(wPort));
-		if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0)
+		if (fd < 0 || uninterrupted::Connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0)
 			throw std::runtime_error("echo server: no answer to the log request");
 		unsigned char record[40] = {0};
 		std::memcpy(record, &dwStatusRequest, 4);
 		SendAll(fd, record, sizeof(record));
 		std::string s;
 		char buffer[4096];
-		for (ssize_t k; (k = recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+		for (ssize_t k; (k = uninterrupted::Recv(fd, buffer, sizeof(buffer), 0)) > 0;)
 			s.append(buffer, static_cast<size_t>(k));
 		close(fd);
 		return s;
@@ -179,7 +180,7 @@ private:
 		std::vector<char> buffer(dwMaximumLength * 8);
 		for (;;)
 		{
-			int fd = accept(fdListen, nullptr, nullptr);
+			int fd = uninterrupted::Accept(fdListen, nullptr, nullptr);
 			if (fd < 0)
 				continue;
 			timeval tv = {10, 0};

@@ -10,6 +10,7 @@
 #include <include/server/classtavconfigurationguard.h>
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -62,7 +64,7 @@ public:
 	{
 		fd = socket(AF_INET, SOCK_STREAM, 0);
 		sockaddr_in sa = Loopback(wPort);
-		bConnected = connect(fd, (sockaddr *)&sa, sizeof sa) == 0;
+		bConnected = connect(fd, (sockaddr *)&sa, sizeof sa) == 0 || (errno == EINTR && ConnectedAfterSignal());
 	}
 	~Peer() { Close(); }
 	void Close()
@@ -77,6 +79,8 @@ public:
 		while (done < bytes.size())
 		{
 			ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+			if (n < 0 && errno == EINTR)
+				continue;
 			if (n <= 0)
 				return false;
 			done += size_t(n);
@@ -91,6 +95,8 @@ public:
 			char buffer[65536];
 			size_t want = std::min(sizeof buffer, count - bytes.size());
 			ssize_t n = recv(fd, buffer, want, 0);
+			if (n < 0 && errno == EINTR)
+				continue;
 			if (n <= 0)
 				break;
 			bytes.append(buffer, size_t(n));
@@ -99,6 +105,20 @@ public:
 	}
 	int fd = -1;
 	bool bConnected = false;
+
+private:
+	/* A connect that a signal cut short goes on by itself: wait for its end. */
+	bool ConnectedAfterSignal()
+	{
+		pollfd p = {fd, POLLOUT, 0};
+		int iReady;
+		do
+			iReady = poll(&p, 1, 10000);
+		while (iReady < 0 && errno == EINTR);
+		int iError = 0;
+		socklen_t n = sizeof iError;
+		return iReady == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &iError, &n) == 0 && iError == 0;
+	}
 };
 
 std::string Pattern(size_t size, unsigned seed)
@@ -121,7 +141,7 @@ TEST(TargetChannel, ListensFromTheConstructorAndServesClientAfterClient)
 	struct
 	{
 		size_t size;
-	} transfers[] = {{1}, {40000}, {3 * 32768 + 5}, {0}};
+	} transfers[] = {{1}, {40000}, {3 * 32768 + 5}, {3 * CNSTclassTCPIPChannelCHUNKSIZE + 5}, {0}};
 	for (const auto &t : transfers)
 	{
 		SCOPED_TRACE(t.size);
@@ -229,6 +249,9 @@ TEST(TargetChannel, ReceivesIntoAFileInChunks)
 		{"whole, several chunks", 10000, 10000, 4096, tmp / "bitstream.bit", ecAPIFunctionSuccessful},
 		{"whole, one chunk of its own size", 4096, 4096, 4096, tmp / "module.out", ecAPIFunctionSuccessful},
 		{"chunk size 0 taken as the channel's", 70000, 70000, 0, tmp / "zero.bin", ecAPIFunctionSuccessful},
+		{"chunk size above the channel's, several of its chunks", 2 * CNSTclassTCPIPChannelCHUNKSIZE + 7,
+		 2 * CNSTclassTCPIPChannelCHUNKSIZE + 7, 4 * CNSTclassTCPIPChannelCHUNKSIZE, tmp / "large.bin",
+		 ecAPIFunctionSuccessful},
 		{"peer closes early", 5000, 9000, 4096, tmp / "short.bit", ecAPIFunctionFailed},
 		{"file cannot be created", 100, 100, 4096, tmp / "no/such/dir/file", ecAPIFunctionFailed},
 	};
@@ -394,6 +417,155 @@ TEST(TargetChannel, ClientEndConnectsOrFailsItsFirstTransfer)
 	EXPECT_EQ(theServer.ReceiveData(&got[0], apiDWORD(got.size())), ecAPIFunctionSuccessful);
 	sender.join();
 	EXPECT_EQ(got, sent);
+}
+
+/* A listener of another program on a port (0: a free one) of a loopback
+ * address; Release frees the port. */
+class HeldPort
+{
+public:
+	explicit HeldPort(const char *szAddress = "127.0.0.1", apiWORD wWanted = 0)
+	{
+		fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		sockaddr_in sa = Loopback(wWanted);
+		inet_pton(AF_INET, szAddress, &sa.sin_addr);
+		socklen_t n = sizeof sa;
+		if (bind(fd, (sockaddr *)&sa, sizeof sa) == 0 && listen(fd, 1) == 0 &&
+			getsockname(fd, (sockaddr *)&sa, &n) == 0)
+			wPort = ntohs(sa.sin_port);
+	}
+	~HeldPort() { Release(); }
+	void Release()
+	{
+		if (fd >= 0)
+			close(fd);
+		fd = -1;
+	}
+	int fd = -1;
+	apiWORD wPort = 0;
+};
+
+TEST(TargetChannel, ListensAgainOnceItsPortIsFree)
+{
+	HeldPort held;
+	ASSERT_NE(held.wPort, 0);
+	classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
+	ASSERT_LT(TAVChannelListenSocket(&theChannel), 0);
+	EXPECT_EQ(TAVChannelListenAgain(&theChannel), ecAPIFunctionFailed) << "the port is still held";
+	EXPECT_EQ(theChannel.bChannelError, 1);
+
+	held.Release();
+	ASSERT_EQ(TAVChannelListenAgain(&theChannel), ecAPIFunctionSuccessful);
+	EXPECT_EQ(theChannel.bChannelError, 0);
+	int iListener = TAVChannelListenSocket(&theChannel);
+	ASSERT_GE(iListener, 0);
+	EXPECT_EQ(TAVChannelListenAgain(&theChannel), ecAPIFunctionSuccessful);
+	EXPECT_EQ(TAVChannelListenSocket(&theChannel), iListener) << "a channel that listens keeps its listener";
+	Peer peer(held.wPort);
+	ASSERT_TRUE(peer.bConnected);
+	ASSERT_TRUE(peer.Send("x"));
+	ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+	char c = 0;
+	EXPECT_EQ(theChannel.ReceiveData(&c, 1), ecAPIFunctionSuccessful);
+	EXPECT_EQ(c, 'x');
+
+	/* Channels that can never listen stay as they are. */
+	classTCPIPChannel theUnlistenable(ecTCPIPChannelTypeServer, "localhost", held.wPort);
+	EXPECT_EQ(TAVChannelListenAgain(&theUnlistenable), ecAPIFunctionFailed);
+	classTCPIPChannel theClient(ecTCPIPChannelTypeClient, "127.0.0.1", held.wPort);
+	ASSERT_EQ(theClient.bChannelError, 0);
+	EXPECT_EQ(TAVChannelListenAgain(&theClient), ecAPIFunctionFailed);
+	EXPECT_LT(TAVChannelListenSocket(&theClient), 0);
+}
+
+std::string OutageWarning(apiWORD wPort)
+{
+	return "WARNING :: Could not serve on port " + std::to_string(wPort) + "; trying again every second.\n";
+}
+
+TEST(TargetChannel, DataPortOutageIsReportedOncePerOutage)
+{
+	HeldPort held;
+	ASSERT_NE(held.wPort, 0);
+	const std::string szWarning = OutageWarning(held.wPort);
+	testing::internal::CaptureStdout();
+	/* Two renewals of the channel in one outage: one warning. */
+	for (int i = 0; i < 2; ++i)
+	{
+		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
+		EXPECT_EQ(TAVClientWaiting(&theChannel), TRUE) << "the accept is left to report the missing listener";
+		EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionFailed);
+	}
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), szWarning);
+
+	held.Release();
+	testing::internal::CaptureStdout();
+	{
+		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
+		Peer peer(held.wPort);
+		ASSERT_TRUE(peer.bConnected);
+		EXPECT_EQ(TAVClientWaiting(&theChannel), TRUE);
+		EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+	}
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "served: no warning";
+
+	/* The port number held again, on another address of this host: a new
+	 * outage, reported again. */
+	HeldPort again("127.0.0.2", held.wPort);
+	ASSERT_EQ(again.wPort, held.wPort);
+	classTCPIPChannel theAgain(ecTCPIPChannelTypeServer, "127.0.0.2", held.wPort);
+	ASSERT_LT(TAVChannelListenSocket(&theAgain), 0);
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(TAVClientWaiting(&theAgain), TRUE);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), szWarning);
+}
+
+TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
+{
+	HeldPort held;
+	ASSERT_NE(held.wPort, 0);
+	/* Left behind, never deleted, should the waiting task below never end. */
+	classTCPIPChannel *ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
+	ASSERT_LT(TAVChannelListenSocket(ptrChannel), 0);
+
+	/* Bounded: back at once, the outage reported. */
+	ptrChannel->dwAcceptTimeLimit = 100;
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(TAVAcceptConfigurationPeer(ptrChannel, "127.0.0.1"), ecAPIFunctionFailed);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), OutageWarning(held.wPort));
+
+	/* Unbounded: it waits for the port, listens again in place and accepts
+	 * the client that comes once it is free; the outage is not reported twice. */
+	ptrChannel->dwAcceptTimeLimit = 0;
+	std::atomic<int> result{-1};
+	testing::internal::CaptureStdout();
+	std::thread server([&] { result = TAVAcceptConfigurationPeer(ptrChannel, "127.0.0.1"); });
+	/* Most likely it tries the held port once more meanwhile; either way it must wait. */
+	usleep(1500000);
+	EXPECT_EQ(result.load(), -1);
+	held.Release();
+	std::unique_ptr<Peer> ptrPeer;
+	for (int i = 0; i < 200 && (ptrPeer == nullptr || !ptrPeer->bConnected); ++i)
+	{
+		ptrPeer.reset(new Peer(held.wPort));
+		if (!ptrPeer->bConnected)
+			usleep(50000);
+	}
+	if (!ptrPeer->bConnected)
+	{
+		server.detach();
+		testing::internal::GetCapturedStdout();
+		FAIL() << "the configuration channel never listened again";
+	}
+	server.join();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	EXPECT_EQ(result.load(), ecAPIFunctionSuccessful);
+	EXPECT_EQ(ptrChannel->bChannelError, 0);
+	ASSERT_TRUE(ptrPeer->Send("c"));
+	char c = 0;
+	EXPECT_EQ(ptrChannel->ReceiveData(&c, 1), ecAPIFunctionSuccessful);
+	EXPECT_EQ(c, 'c');
+	delete ptrChannel;
 }
 
 void IgnoreSignal(int) {}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <include/server/classtavdevice.h>
 
@@ -212,7 +213,7 @@ public:
 		while (fdOut >= 0)
 		{
 			pollfd p{fdOut, POLLIN, 0};
-			if (poll(&p, 1, 60000) <= 0 || read(fdOut, &c, 1) != 1)
+			if (uninterrupted::Poll(&p, 1, 60000) <= 0 || uninterrupted::Read(fdOut, &c, 1) != 1)
 			{
 				bMore = false;
 				break;
@@ -245,11 +246,11 @@ public:
 		fdIn = -1;
 		int s = 0;
 		for (int i = 0; i < 600 && waitpid(pid, &s, WNOHANG) == 0; ++i)
-			usleep(100000);
+			uninterrupted::Sleep(std::chrono::milliseconds(100));
 		if (waitpid(pid, &s, WNOHANG) == 0)
 		{
 			kill(pid, SIGKILL);
-			waitpid(pid, &s, 0);
+			uninterrupted::WaitPid(pid, &s, 0);
 		}
 		status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
 		return status;
@@ -271,7 +272,7 @@ bool WaitForDump(const std::string &dump, uint64_t serial, structVxsimBoardDump 
 	{
 		if (ReadVxsimBoardDump(dump, d) && d->serial > serial)
 			return true;
-		usleep(50000);
+		uninterrupted::Sleep(std::chrono::milliseconds(50));
 	}
 	return false;
 }

@@ -4,6 +4,8 @@
 #ifndef TESTS_PLATFORM_VXWORKS_CHILDPROCESS_H
 #define TESTS_PLATFORM_VXWORKS_CHILDPROCESS_H
 
+#include <support/uninterrupted.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,11 +48,11 @@ inline Result Run(const std::vector<std::string> &args, int timeoutSeconds = 60)
 	for (int waited = 0;;)
 	{
 		pollfd p{fd[0], POLLIN, 0};
-		int n = poll(&p, 1, 100);
+		int n = uninterrupted::Poll(&p, 1, 100);
 		if (n > 0)
 		{
 			char buffer[4096];
-			ssize_t got = read(fd[0], buffer, sizeof buffer);
+			ssize_t got = uninterrupted::Read(fd[0], buffer, sizeof buffer);
 			if (got <= 0)
 				break;
 			r.output.append(buffer, size_t(got));
@@ -65,7 +67,7 @@ inline Result Run(const std::vector<std::string> &args, int timeoutSeconds = 60)
 	}
 	close(fd[0]);
 	int status = 0;
-	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+	if (uninterrupted::WaitPid(pid, &status, 0) == pid && WIFEXITED(status))
 	{
 		r.bExited = true;
 		r.status = WEXITSTATUS(status);

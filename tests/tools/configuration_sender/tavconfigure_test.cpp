@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <include/server/classtavpayload.h>
 
@@ -58,7 +59,7 @@ ToolRun RunTool(const testfiles::TempDir &tmp, const std::vector<std::string> &a
 	{
 		if (waited++ == 600)
 			kill(pid, SIGKILL);
-		usleep(100000);
+		uninterrupted::Sleep(std::chrono::milliseconds(100));
 	}
 	r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
 	r.out = testfiles::ReadFile(out);
@@ -77,9 +78,9 @@ bool ReadExactly(int fd, void *buffer, size_t size)
 	while (size > 0)
 	{
 		pollfd pf{fd, POLLIN, 0};
-		if (poll(&pf, 1, 30000) <= 0)
+		if (uninterrupted::Poll(&pf, 1, 30000) <= 0)
 			return false;
-		ssize_t n = recv(fd, p, size, 0);
+		ssize_t n = uninterrupted::Recv(fd, p, size, 0);
 		if (n <= 0)
 			return false;
 		p += n;
@@ -140,12 +141,12 @@ private:
 		/* Bounded: a tool that failed before connecting must not hang the test. */
 		pollfd pf{fdListen, POLLIN, 0};
 		int iWaited = 0;
-		while (!bStop && poll(&pf, 1, 100) <= 0 && (iWaited += 100) < 30000)
+		while (!bStop && uninterrupted::Poll(&pf, 1, 100) <= 0 && (iWaited += 100) < 30000)
 		{
 		}
 		if (bStop || iWaited >= 30000)
 			return;
-		int fd = accept(fdListen, nullptr, nullptr);
+		int fd = uninterrupted::Accept(fdListen, nullptr, nullptr);
 		if (fd < 0)
 			return;
 		if (behaviour != Behaviour::TakeNothing)
@@ -160,10 +161,10 @@ private:
 					 (dwModule == 0 || ReadExactly(fd, &module[0], dwModule));
 		}
 		if (behaviour == Behaviour::Answer)
-			send(fd, "!", 1, MSG_NOSIGNAL);
+			uninterrupted::Send(fd, "!", 1, MSG_NOSIGNAL);
 		if (behaviour == Behaviour::KeepOpen || behaviour == Behaviour::TakeNothing)
 			while (!bStop)
-				usleep(20000);
+				uninterrupted::Sleep(std::chrono::milliseconds(20));
 		close(fd);
 	}
 

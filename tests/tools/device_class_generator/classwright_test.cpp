@@ -1,11 +1,14 @@
 // classwright run as a program in scratch build trees: exact output files,
-// the rule that protects an edited user-simulation file, and failures that
-// leave the tree as it was.
+// the rule that protects an edited user-simulation file, failures that leave
+// the tree as it was, and input whose names are too long or hold bytes a
+// terminal line cannot show.
 #include "tools/device_class_generator/classwrightrun.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace classwrighttest;
 
@@ -259,7 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
 								"the width type\n"},
 		WarningCase{"RecordAcrossLinesCutShort", "CTL 0 0 32 1 1 1 0 apiDWORD\nTAIL 4\n 0 8\n1 1\n",
 					kWarn + "2: warning: record \"TAIL\" skipped: the list ends after 6 of its 9 fields\n"},
-		WarningCase{"ReadAsWritten", "A 0x0 0 1 TRUE FALSE (1) 0X0000FFFF apiBYTE B 04 7 1 1 1 1 FF apiBYTE\n", ""}),
+		WarningCase{"ReadAsWritten", "A 0x0 0 1 TRUE FALSE (1) 0X0000FFFF apiBYTE B 04 7 1 1 1 1 FF apiBYTE\n", ""},
+		// Bytes a terminal would act on are shown escaped.
+		WarningCase{"BinaryRegisterName", "R\x1b[2J\xff zz 0 8 1 1 1 0 apiBYTE\n",
+					kWarn + "1: warning: record \"R\\x1b[2J\\xff\" skipped: offset \"zz\" is not a hexadecimal "
+							"number; the next record starts at \"zz\"\n" +
+						kWarn + "1: warning: register \"zz\" reinterpreted: it starts at \"zz\", where the skipped "
+								"record stopped; initial value \"apiBYTE\" stops at \"piBYTE\", which goes on as "
+								"the width type\n"}),
 	[](const ::testing::TestParamInfo<WarningCase> &i) { return std::string(i.param.name); });
 
 struct FailureCase
@@ -353,6 +363,101 @@ INSTANTIATE_TEST_SUITE_P(
 					"classprobeports.h",
 					[](const fs::path &dir) { fs::create_directory(dir / "classprobeports.h"); }}),
 	[](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
+
+// What a run opens for writing, as the trace library sees it: one temporary
+// per class file, then the HTML page. The runs refused below open nothing.
+TEST(ClasswrightTrace, SeesEveryFileARunWrites)
+{
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.txt", kGoodList);
+	tree.MakeDeviceDir("labrig", "probe");
+	RunResult r = tree.RunTraced({"labrig", "Probe.txt", "classDevice"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const std::string szDir = "f ../../_builds/server/labrig/devices/probe/";
+	ASSERT_EQ(r.trace.size(), 5u);
+	for (std::size_t i = 0; i < 4; ++i)
+	{
+		EXPECT_EQ(r.trace[i].rfind(szDir + ".classprobe.", 0), 0u) << r.trace[i];
+		EXPECT_EQ(r.trace[i].substr(r.trace[i].size() - 4), ".tmp") << r.trace[i];
+	}
+	EXPECT_EQ(r.trace[4], szDir + "classprobe.html");
+}
+
+struct InputCase
+{
+	const char *name;
+	std::vector<std::string> args;
+	std::string list;    /* written as args[1] in the working directory, unless empty */
+	std::string out;     /* standard output after the banner line */
+	std::string message; /* the whole line after "classwright: " */
+};
+
+void PrintTo(const InputCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightInput : public ::testing::TestWithParam<InputCase>
+{
+};
+
+// Refused with exactly one line, status 1, before any file is opened for
+// writing: text from the input escaped, a long name cut with its length, and
+// a name too long for the paths named as such.
+TEST_P(ClasswrightInput, IsRefusedWithOneExactLine)
+{
+	const InputCase &c = GetParam();
+	ScratchTree tree;
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	WriteFile(dir / "classprobe.h", "old header");
+	if (!c.list.empty())
+		WriteFile(tree.WorkDir() / c.args[1], c.list);
+	auto before = ScratchTree::Snapshot(tree.root / "_builds" / "server");
+
+	RunResult r = tree.RunTraced(c.args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "unitsmith\n" + c.out);
+	EXPECT_EQ(r.err, "classwright: " + c.message + "\n");
+	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
+	EXPECT_EQ(r.trace, std::vector<std::string>()) << "nothing is made or opened for writing";
+	EXPECT_EQ(ScratchTree::Snapshot(tree.root / "_builds" / "server"), before);
+}
+
+const std::string kNotAName = " is not a name (letters, digits and underscores, not starting with a digit)";
+const std::string kBases = " (expected classDevice, classTAVDevice, classPCIDevice or classPCIBridge)";
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, ClasswrightInput,
+	::testing::Values(
+		InputCase{"ServerWithEscapeSequence", {"lab\x1b[2Jrig", "Probe.txt", "classDevice"}, kGoodList, "",
+				  "server name \"lab\\x1b[2Jrig\"" + kNotAName},
+		InputCase{"ServerWithQuoteAndBackslash", {"lab\"rig\\", "Probe.txt", "classDevice"}, kGoodList, "",
+				  "server name \"lab\\\"rig\\\\\"" + kNotAName},
+		InputCase{"BaseClassWithHighBytes", {"labrig", "Probe.txt", "class\xff\xfe"}, kGoodList,
+				  "Unknown device derivation\n", "unknown base class \"class\\xff\\xfe\"" + kBases},
+		InputCase{"VeryLongBaseClass", {"labrig", "Probe.txt", std::string(300, 'c')}, kGoodList,
+				  "Unknown device derivation\n",
+				  "unknown base class \"" + std::string(40, 'c') + "\"... (300 characters)" + kBases},
+		InputCase{"ListNameWithNewline", {"labrig", "Pro\nbe.txt", "classDevice"}, kGoodList, "",
+				  "device name \"Pro\\nbe\" (from the register-list file name \"Pro\\nbe.txt\")" + kNotAName},
+		InputCase{"MissingListWithEscape", {"labrig", "Probe.t\x1bxt", "classDevice"}, "", "",
+				  "cannot read register list \"Probe.t\\x1bxt\": No such file or directory"},
+		InputCase{"RegisterNameWithNul", {"labrig", "Probe.txt", "classDevice"},
+				  std::string("R\0", 2) + std::string(38, 'R') + " 0 0 8 1 1 1 0 apiBYTE\n", "",
+				  "register list \"Probe.txt\": register name \"R\\x00" + std::string(38, 'R') +
+					  "\" is longer than 31 characters"},
+		InputCase{"VeryLongRegisterNameWithEscape", {"labrig", "Probe.txt", "classDevice"},
+				  "\x1b[2J" + std::string(60, 'X') + " 0 0 8 1 1 1 0 apiBYTE\n", "",
+				  "register list \"Probe.txt\": register name \"\\x1b[2J" + std::string(36, 'X') +
+					  "\"... (64 characters) is longer than 31 characters"},
+		InputCase{"DeviceTooLong", {"labrig", std::string(64, 'P') + ".txt", "classDevice"}, kGoodList, "",
+				  "device name \"" + std::string(40, 'P') + "\"... (64 characters) is longer than 63 characters"},
+		InputCase{"ServerArgumentTooLong", {std::string(256, 's'), "Probe.txt", "classDevice"}, kGoodList, "",
+				  "server name is longer than 255 characters"},
+		InputCase{"ServerTooLongForTheOutputPaths", {std::string(200, 's'), "Probe.txt", "classDevice"}, kGoodList,
+				  "",
+				  "server name \"" + std::string(40, 's') +
+					  "\"... (200 characters) is too long: the output path \"../../_builds/server/" +
+					  std::string(200, 's') + "/devices/probe/classprobeusersim.cpp\" would be longer than 255 "
+											  "characters"}),
+	[](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
 // Files and a directory the generator may not write: nothing is created and
 // nothing replaced. Permissions do not bind root, so a root run of the test

@@ -5,23 +5,31 @@
  * generator's working directory) and, on request, a device directory
  * _builds/server/<server>/devices/<dev>/. Run() starts the built
  * executable there with standard input from /dev/null and captures its exit
- * status, standard output and standard error.
+ * status, standard output and standard error; RunTraced() also preloads the
+ * file-trace library of the server project generator's tests and returns,
+ * in order, every directory made and file opened for writing ("d <path>",
+ * "f <path>", as the program names them).
  */
 #ifndef TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 #define TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 namespace classwrighttest
 {
@@ -35,6 +43,7 @@ struct RunResult
 	int status = -1; /* exit status, or -1 when the program did not exit normally */
 	std::string out;
 	std::string err;
+	std::vector<std::string> trace;
 };
 
 class ScratchTree
@@ -70,42 +79,31 @@ public:
 	 * with `unprivilegedUid` set (a root test) it runs as that user. */
 	RunResult Run(const std::vector<std::string> &args, int unprivilegedUid = -1) const
 	{
-		fs::path outPath = root / ".stdout", errPath = root / ".stderr";
-		std::string exe = unprivilegedUid >= 0 ? PrivateCopy() : std::string(CLASSWRIGHT_PATH);
-		pid_t pid = fork();
-		if (pid < 0)
-			throw std::runtime_error("fork failed");
-		if (pid == 0)
+		return Start(args, unprivilegedUid, nullptr);
+	}
+
+	RunResult RunTraced(const std::vector<std::string> &args) const
+	{
+		fs::path tracePath = root / ".trace";
+		fs::remove(tracePath);
+		std::vector<std::string> env;
+		for (char **e = environ; *e; ++e)
+			if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
+				env.push_back(*e);
+		env.push_back(std::string("LD_PRELOAD=") + FILETRACE_PATH);
+		env.push_back("FILETRACE_LOG=" + tracePath.string());
+		/* The trace library comes before the sanitizer runtime. */
+		const char *szAsan = std::getenv("ASAN_OPTIONS");
+		env.push_back(std::string("ASAN_OPTIONS=") + (szAsan ? std::string(szAsan) + ":" : "") +
+					  "verify_asan_link_order=0");
+		RunResult r = Start(args, -1, &env);
+		if (fs::exists(tracePath))
 		{
-			int in = open("/dev/null", O_RDONLY);
-			int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			if (in < 0 || out < 0 || err < 0)
-				_exit(127);
-			if (unprivilegedUid >= 0 && (setgid(unprivilegedUid) != 0 || setuid(unprivilegedUid) != 0))
-				_exit(126);
-			if (chdir(WorkDir().c_str()) != 0)
-				_exit(127);
-			dup2(in, 0);
-			dup2(out, 1);
-			dup2(err, 2);
-			std::vector<char *> argv;
-			argv.push_back(exe.data());
-			std::vector<std::string> copy = args;
-			for (std::string &a : copy)
-				argv.push_back(a.data());
-			argv.push_back(nullptr);
-			execv(exe.c_str(), argv.data());
-			_exit(127);
+			std::istringstream in(ReadFile(tracePath));
+			for (std::string line; std::getline(in, line);)
+				r.trace.push_back(line);
+			fs::remove(tracePath);
 		}
-		int wstatus = 0;
-		waitpid(pid, &wstatus, 0);
-		RunResult r;
-		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-		r.out = ReadFile(outPath);
-		r.err = ReadFile(errPath);
-		fs::remove(outPath);
-		fs::remove(errPath);
 		return r;
 	}
 
@@ -139,6 +137,58 @@ public:
 
 	testfiles::TempDir scratch{"classwright"}; /* before root, which is taken from it */
 	const fs::path root = scratch.Dir();
+
+private:
+	/* With `ptrEnv` the program gets that environment instead of this one's. */
+	RunResult Start(const std::vector<std::string> &args, int unprivilegedUid,
+					const std::vector<std::string> *ptrEnv) const
+	{
+		fs::path outPath = root / ".stdout", errPath = root / ".stderr";
+		std::string exe = unprivilegedUid >= 0 ? PrivateCopy() : std::string(CLASSWRIGHT_PATH);
+		std::vector<std::string> copy = args;
+		std::vector<char *> argv;
+		argv.push_back(exe.data());
+		for (std::string &a : copy)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		std::vector<std::string> envCopy = ptrEnv ? *ptrEnv : std::vector<std::string>();
+		std::vector<char *> envp;
+		for (std::string &e : envCopy)
+			envp.push_back(e.data());
+		envp.push_back(nullptr);
+		pid_t pid = fork();
+		if (pid < 0)
+			throw std::runtime_error("fork failed");
+		if (pid == 0)
+		{
+			int in = open("/dev/null", O_RDONLY);
+			int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			if (in < 0 || out < 0 || err < 0)
+				_exit(127);
+			if (unprivilegedUid >= 0 && (setgid(unprivilegedUid) != 0 || setuid(unprivilegedUid) != 0))
+				_exit(126);
+			if (chdir(WorkDir().c_str()) != 0)
+				_exit(127);
+			dup2(in, 0);
+			dup2(out, 1);
+			dup2(err, 2);
+			if (ptrEnv)
+				execve(exe.c_str(), argv.data(), envp.data());
+			else
+				execv(exe.c_str(), argv.data());
+			_exit(127);
+		}
+		int wstatus = 0;
+		uninterrupted::WaitPid(pid, &wstatus, 0);
+		RunResult r;
+		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+		r.out = ReadFile(outPath);
+		r.err = ReadFile(errPath);
+		fs::remove(outPath);
+		fs::remove(errPath);
+		return r;
+	}
 };
 
 } // namespace classwrighttest

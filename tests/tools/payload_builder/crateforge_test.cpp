@@ -192,7 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
 		BadArgumentCase{"DeviceTypeTooWide", 7, "0x10000", "wdevicetype \"0x10000\": does not fit in 16 bits"},
 		BadArgumentCase{"RevisionSigned", 8, "-1", "dwrevcode \"-1\": not a hexadecimal number"},
 		BadArgumentCase{"VersionSpace", 9, " 1", "dwntavversion \" 1\": not a hexadecimal number"},
-		BadArgumentCase{"EmptyPayloadPath", 1, "", "szname \"\": no payload file named"}),
+		BadArgumentCase{"EmptyPayloadPath", 1, "", "szname \"\": no payload file named"},
+		// An argument is shown with the bytes a terminal line cannot show
+		// escaped, and cut when long.
+		BadArgumentCase{"IndexWithEscape", 0, "3\x1b[2J", "windex \"3\\x1b[2J\": not a decimal number"},
+		BadArgumentCase{"VendorHighBytes", 5, "\xff\xfe", "dwvendorcode \"\\xff\\xfe\": not a hexadecimal number"},
+		BadArgumentCase{"VersionNewline", 9, "1\n", "dwntavversion \"1\\n\": not a hexadecimal number"},
+		BadArgumentCase{"RevisionQuoteAndBackslash", 8, "\"1\\", "dwrevcode \"\\\"1\\\\\": not a hexadecimal number"},
+		BadArgumentCase{"VendorVeryLong", 5, std::string(100, 'f'),
+						"dwvendorcode \"" + std::string(40, 'f') + "\"... (100 characters): does not fit in 32 bits"}),
 	[](const ::testing::TestParamInfo<BadArgumentCase> &info) { return std::string(info.param.szName); });
 
 struct BadFileCase
@@ -248,7 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
 		BadFileCase{"OutputIsTheModule", "module.out", "module.out", "design.bit",
 					"module.out: payload file names the module file; refusing to overwrite an input"},
 		BadFileCase{"OutputIsTheBitstream", "./design.bit", "module.out", "design.bit",
-					"./design.bit: payload file names the bitstream file; refusing to overwrite an input"}),
+					"./design.bit: payload file names the bitstream file; refusing to overwrite an input"},
+		// A path is shown whole, with its unprintable bytes escaped.
+		BadFileCase{"ModuleWithNewline", "payload.bin", "mod\nule.out", "design.bit",
+					"mod\\nule.out: cannot open module file: No such file or directory"},
+		BadFileCase{"BitstreamWithEscapeAndHighBytes", "payload.bin", "module.out", "\x1b[1m\xe9.bit",
+					"\\x1b[1m\\xe9.bit: cannot open bitstream file: No such file or directory"},
+		BadFileCase{"OutputDirectoryWithCarriageReturn", "no\rwhere/payload.bin", "module.out", "design.bit",
+					"no\\rwhere/payload.bin: cannot create payload file: No such file or directory"}),
 	[](const ::testing::TestParamInfo<BadFileCase> &info) { return std::string(info.param.szName); });
 
 // An input reached under another name (a hard link, a symbolic link) is still

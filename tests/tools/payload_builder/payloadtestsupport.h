@@ -8,6 +8,7 @@
 #define TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -84,11 +85,9 @@ inline ProgramResult RunProgram(const std::string &szProgram, const std::vector<
 		_exit(127);
 	}
 	int iStatus = 0;
-	while (waitpid(pid, &iStatus, 0) < 0)
-	{
-	}
+	bool bWaited = uninterrupted::WaitPid(pid, &iStatus, 0) == pid;
 	ProgramResult r;
-	r.iExitStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	r.iExitStatus = bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 	r.szStdout = ReadText(szOut);
 	r.szStderr = ReadText(szErr);
 	std::filesystem::remove(szOut);

@@ -15,6 +15,7 @@
 #define TESTS_TOOLS_SERVER_PROJECT_GENERATOR_TASKLOOMRUN_H
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -141,7 +142,7 @@ public:
 			_exit(127);
 		}
 		int wstatus = 0;
-		waitpid(pid, &wstatus, 0);
+		uninterrupted::WaitPid(pid, &wstatus, 0);
 		RunResult r;
 		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 		r.out = fs::exists(outPath) ? ReadFile(outPath) : std::string();

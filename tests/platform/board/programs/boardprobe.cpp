@@ -7,6 +7,7 @@
 
 #include <vxsimboard.h>
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -39,8 +40,10 @@ int main(int argc, char **argv)
 		theDevice.ptrBitStreamDeliveryModule->OctaportUpload(apiDWORD(image.size()), image.data());
 	printf("configured %d\n", ecResult == ecAPIFunctionSuccessful ? 1 : 0);
 	fflush(stdout);
+	/* Until the test closes the input; the dump request's signal is no end. */
 	char c;
-	while (read(0, &c, 1) > 0)
+	ssize_t n;
+	while ((n = read(0, &c, 1)) > 0 || (n < 0 && errno == EINTR))
 	{
 	}
 	return 0;
