@@ -14,6 +14,8 @@
 #include "fuzzsupport.h"
 #include "loopback.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -28,6 +30,28 @@ void SetSetting(const char *szName, const char *szValue)
 	else
 		setenv(szName, szValue, 1);
 }
+
+/* A setting to any text of the input. setenv keeps every value it was ever
+ * given (a caller may still read an old one), so a new text per input would
+ * grow the process without bound, to the fuzzer's memory limit in the end:
+ * the setting is put as this buffer instead, rewritten in place. */
+class classTextSetting
+{
+public:
+	explicit classTextSetting(const char *szName) : szPrefix(std::string(szName) + "=") {}
+	void Set(const std::string &szText)
+	{
+		std::string szEntry = szPrefix + szText;
+		size_t n = std::min(szEntry.size(), sizeof(szBuffer) - 1);
+		memcpy(szBuffer, szEntry.data(), n);
+		szBuffer[n] = '\0';
+		putenv(szBuffer);
+	}
+
+private:
+	std::string szPrefix;
+	char szBuffer[65536];
+};
 
 struct structEndpoint
 {
@@ -47,10 +71,24 @@ structEndpoint &Endpoint()
 		theEndpoint.wPort = fuzzsupport::FreeLoopbackPort(false);
 		theEndpoint.ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeServer, "127.0.0.1", theEndpoint.wPort);
 		/* A refused peer makes the accept wait for the next one: the only client
-		 * has connected before each accept, so a short bound is enough. */
+		 * waits in the queue before each accept, so a short bound is enough. */
 		theEndpoint.ptrChannel->dwAcceptTimeLimit = 1;
 	}
 	return theEndpoint;
+}
+
+/* The client's connect can return before the listener has queued the
+ * connection (the last handshake segment is still on its way, which takes a
+ * while on a loaded machine): the accept's short bound would then pass, and
+ * the next input's accept would take this input's connection. */
+void WaitUntilQueued(const structEndpoint &theEndpoint)
+{
+	pollfd theListener = {TAVChannelListenSocket(theEndpoint.ptrChannel), POLLIN, 0};
+	if (uninterrupted::Poll(&theListener, 1, 10000) != 1)
+	{
+		fprintf(stderr, "tavfuzz: the configuration channel never saw the connection\n");
+		abort();
+	}
 }
 
 /* The exchange as the configuration server runs it, up to the install. */
@@ -92,8 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 
 	int s = fuzzsupport::ConnectLoopback(theEndpoint.wPort);
 	if (s < 0)
+	{
+		perror("tavfuzz: cannot connect to the configuration channel");
 		abort();
+	}
 	fuzzsupport::SendAllAndShut(s, ptrData + 1, size - 1);
+	WaitUntilQueued(theEndpoint);
 	Exchange(theEndpoint.ptrChannel, theEndpoint.szAddress.c_str());
 	fuzzsupport::CloseAtOnce(s);
 
@@ -102,11 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 	{
 		std::string szList(reinterpret_cast<const char *>(ptrData) + 21, size - 21);
 		szList.resize(strnlen(szList.c_str(), szList.size()));
-		setenv("TAVSERVER_CONFIGURATION_PEERS", szList.c_str(), 1);
+		static classTextSetting thePeers("TAVSERVER_CONFIGURATION_PEERS"), theLimit("TAVSERVER_PART_LIMIT");
+		thePeers.Set(szList);
 		in_addr_t dwPeer;
 		memcpy(&dwPeer, ptrData + 1, sizeof dwPeer);
 		TAVConfigurationPeerAllowed(dwPeer, theEndpoint.szAddress.c_str());
-		setenv("TAVSERVER_PART_LIMIT", szList.c_str(), 1);
+		theLimit.Set(szList);
 		TAVServerPartLimit();
 	}
 	return 0;

@@ -1,7 +1,14 @@
 // Device lists through taskloom's own reading and checking of <Name>.inp:
 // the input's first line is the argument taskloom is given, the rest is the
-// list. A list taskloom accepts (up to eight devices) is then written out as
-// a whole project below a scratch root, so every writer runs on the names.
+// list. A list taskloom accepts is then written out as a whole project below
+// a scratch root, so every writer runs on the names, and removed again.
+//
+// Writing a project costs about 30 ms and 1.5 ms more per device (the
+// writers' text under the sanitizers, most of it), so only lists of up to
+// kMostDevicesWritten devices are written out: two-digit device indices and
+// lists well past any real board's, at about 0.1 s an input at most. Longer
+// lists are still read and checked. The root lies on a tmpfs where one can
+// be had (fuzzsupport::MemoryScratch) and goes after each input.
 //
 // taskloom keeps its reader in its own translation unit; the harness takes
 // that unit whole, with its main renamed, so the reader fuzzed is the one
@@ -17,15 +24,31 @@
 
 namespace
 {
+constexpr std::size_t kMostDevicesWritten = 64;
+
 /* A fresh root with the directories the tree hangs from. */
 std::string FreshRoot()
 {
-	std::string szRoot = fuzzsupport::Scratch().Path("root");
+	std::string szRoot = fuzzsupport::MemoryScratch().Path("root");
 	std::error_code ec;
 	std::filesystem::remove_all(szRoot, ec);
 	for (const char *szDir : kRequiredDirs)
 		std::filesystem::create_directories(szRoot + "/" + szDir, ec);
 	return szRoot;
+}
+
+void WriteProject(structProject *ptrProject)
+{
+	ptrProject->szRootPath = FreshRoot();
+	try
+	{
+		ProjectBuilder(*ptrProject).Build();
+	}
+	catch (const Failure &)
+	{
+	}
+	std::error_code ec;
+	std::filesystem::remove_all(ptrProject->szRootPath, ec);
 }
 } // namespace
 
@@ -39,20 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 		return 0; /* an argument from the command line holds no NUL */
 	std::string szPath = fuzzsupport::WriteInput("list.inp", reinterpret_cast<const uint8_t *>(szList.data()),
 												 szList.size());
+	structProject project;
 	try
 	{
-		structProject project;
 		project.szName = ServerName(szArgument);
 		project.szLname = LowerCase(project.szName);
 		project.devices = ReadDeviceList(szPath, szArgument);
 		CheckDevices(project.devices, szArgument);
-		if (project.devices.size() > 8)
-			return 0;
-		project.szRootPath = FreshRoot();
-		ProjectBuilder(project).Build();
 	}
 	catch (const Failure &)
 	{
+		return 0;
 	}
+	if (project.devices.size() <= kMostDevicesWritten)
+		WriteProject(&project);
 	return 0;
 }

@@ -8,12 +8,10 @@
 // in well under a second; everything else reaches the player as it is.
 #include <include/server/classtavbstreamdelivery.h>
 
-#include <simfpga.h>
-#include <vxsim.h>
+#include "simfpgawindow.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -74,24 +72,10 @@ void CapRunTests(uint8_t *ptrStream, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 {
-	vxsim::SetVirtualTicks(true);
-	board::SimFpga::Options options;
-	options.bKeepReceived = false;
-	options.bLogWords = false;
-	options.bLogTck = false;
-	board::SimFpga theFpga(options);
-	uint8_t *ptrBase = board::MapWindow(4, &theFpga);
-	if (ptrBase == nullptr)
-		abort();
-	{
-		classTAVPlatform thePlatform;
-		classTAVBStreamDeliveryModule theModule(ptrBase, &thePlatform);
-		std::unique_ptr<uint8_t[]> ptrStream(new uint8_t[size ? size : 1]);
-		if (size)
-			memcpy(ptrStream.get(), ptrData, size);
-		CapRunTests(ptrStream.get(), size);
-		theModule.JTAGUpload(apiDWORD(size), size ? ptrStream.get() : nullptr);
-	}
-	board::UnmapWindow(ptrBase);
+	fuzzsupport::OnSimulatedFpga<classTAVPlatform, classTAVBStreamDeliveryModule>(
+		false, ptrData, size, [&](classTAVBStreamDeliveryModule &theModule, board::SimFpga &, uint8_t *ptrStream) {
+			CapRunTests(ptrStream, size);
+			theModule.JTAGUpload(apiDWORD(size), size ? ptrStream : nullptr);
+		});
 	return 0;
 }

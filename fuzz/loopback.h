@@ -1,6 +1,10 @@
 /*
  * loopback.h - a client end on 127.0.0.1 for the harnesses that feed an input
  * through a real connection into a server's handling.
+ *
+ * libFuzzer's per-input timer is a SIGALRM whose handler has no SA_RESTART:
+ * every blocking call here goes through uninterrupted.h, so the timer never
+ * passes for a refused connection or a peer that closed.
  */
 #ifndef FUZZ_LOOPBACK_H
 #define FUZZ_LOOPBACK_H
@@ -13,6 +17,8 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <support/uninterrupted.h>
 
 namespace fuzzsupport
 {
@@ -46,7 +52,7 @@ inline uint16_t FreeLoopbackPort(bool bPair)
 	abort();
 }
 
-/* Connects to 127.0.0.1:wPort; -1 when refused. */
+/* Connects to 127.0.0.1:wPort; -1 (errno set) when refused. */
 inline int ConnectLoopback(uint16_t wPort)
 {
 	int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,10 +60,14 @@ inline int ConnectLoopback(uint16_t wPort)
 	a.sin_family = AF_INET;
 	a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 	a.sin_port = htons(wPort);
-	if (s >= 0 && connect(s, (sockaddr *)&a, sizeof a) == 0)
+	if (s >= 0 && uninterrupted::Connect(s, (sockaddr *)&a, socklen_t(sizeof a)) == 0)
 		return s;
 	if (s >= 0)
+	{
+		int iError = errno;
 		close(s);
+		errno = iError;
+	}
 	return -1;
 }
 
@@ -67,7 +77,7 @@ inline void SendAllAndShut(int s, const uint8_t *ptrData, size_t size)
 	size_t uDone = 0;
 	while (uDone < size)
 	{
-		ssize_t n = ::send(s, static_cast<const void *>(ptrData + uDone), size - uDone, MSG_NOSIGNAL);
+		ssize_t n = uninterrupted::Send(s, ptrData + uDone, size - uDone, MSG_NOSIGNAL);
 		if (n <= 0)
 			break;
 		uDone += size_t(n);
@@ -94,14 +104,13 @@ inline size_t DrainUntilClosed(int s, int iLimitMs)
 	for (;;)
 	{
 		pollfd p = {s, POLLIN, 0};
-		int iReady = poll(&p, 1, iLimitMs);
+		int iReady = uninterrupted::Poll(&p, 1, iLimitMs);
 		if (iReady == 0)
 		{
 			fprintf(stderr, "tavfuzz: the server neither answered nor closed within %d ms\n", iLimitMs);
 			abort();
 		}
-		/* void *: the WinSock stand-in of the host harness has its own recv. */
-		ssize_t n = ::recv(s, static_cast<void *>(buffer), sizeof buffer, 0);
+		ssize_t n = uninterrupted::Recv(s, buffer, sizeof buffer, 0);
 		if (n <= 0)
 			return uTotal;
 		uTotal += size_t(n);

@@ -54,7 +54,7 @@ private:
 	{
 		for (;;)
 		{
-			int s = accept(iListen, nullptr, nullptr);
+			int s = uninterrupted::Accept(iListen, nullptr, nullptr, SOCK_CLOEXEC);
 			if (s < 0)
 				continue;
 			std::string szBytes;

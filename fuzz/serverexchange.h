@@ -13,8 +13,6 @@
 
 #include <support/privatenetwork.h>
 
-#include <time.h>
-
 #include <thread>
 
 namespace fuzzsupport
@@ -56,8 +54,7 @@ inline int ConnectToServer(uint16_t wPort)
 		int s = ConnectLoopback(wPort);
 		if (s >= 0)
 			return s;
-		timespec t = {0, 1000000};
-		nanosleep(&t, nullptr);
+		uninterrupted::Sleep(std::chrono::milliseconds(1));
 	}
 	fprintf(stderr, "tavfuzz: the server does not listen on port %u\n", unsigned(wPort));
 	abort();

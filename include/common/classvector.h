@@ -61,8 +61,8 @@ public:
 	inline void SequenceAddress()
 	{
 		/* The usual walk moves axis 0 only; while it stays in range nothing
-		 * wraps. One branch for both tests. */
-		if (OuterAxesIdle() & Axis0InRange())
+		 * wraps. One branch for both tests (a bitwise and, on purpose). */
+		if (unsigned(OuterAxesIdle()) & unsigned(Axis0InRange()))
 			return;
 		for (int i = 0; i < 4; ++i)
 		{

@@ -16,6 +16,7 @@
 
 #include <support/privatenetwork.h>
 #include <support/socketio.h>
+#include <support/uninterrupted.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -94,7 +95,7 @@ public:
 		if (pid > 0)
 		{
 			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
+			uninterrupted::WaitPid(pid, nullptr, 0);
 			pid = -1;
 		}
 		if (iOutput >= 0)
@@ -143,7 +144,7 @@ public:
 		for (int i = 0; i < iSeconds * 10; ++i)
 		{
 			int status = 0;
-			if (waitpid(pid, &status, WNOHANG) == pid)
+			if (uninterrupted::WaitPid(pid, &status, WNOHANG) == pid)
 			{
 				pid = -1;
 				Drain(0);
@@ -164,13 +165,11 @@ private:
 		for (;;)
 		{
 			pollfd p = {iOutput, POLLIN, 0};
-			int n = poll(&p, 1, iMilliseconds);
+			int n = uninterrupted::Poll(&p, 1, iMilliseconds);
 			if (n <= 0)
 				return true;
 			char buffer[4096];
-			ssize_t got = read(iOutput, buffer, sizeof(buffer));
-			if (got < 0 && errno == EINTR)
-				continue;
+			ssize_t got = uninterrupted::Read(iOutput, buffer, sizeof(buffer));
 			if (got <= 0)
 			{
 				if (iMilliseconds > 0)
@@ -217,7 +216,7 @@ inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds 
 		server.sin_family = AF_INET;
 		server.sin_port = htons(wPort);
 		inet_pton(AF_INET, szServerAddress, &server.sin_addr);
-		if (connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0)
+		if (uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0)
 			return s;
 		close(s);
 		if (std::chrono::steady_clock::now() >= deadline)
@@ -231,10 +230,7 @@ inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds 
 inline bool ClosedByServer(int s)
 {
 	char c;
-	ssize_t got;
-	do
-		got = recv(s, &c, 1, 0);
-	while (got < 0 && errno == EINTR);
+	ssize_t got = uninterrupted::Recv(s, &c, 1, 0);
 	return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
@@ -248,7 +244,7 @@ inline bool Listens(uint16_t wPort)
 	server.sin_family = AF_INET;
 	server.sin_port = htons(wPort);
 	inet_pton(AF_INET, szServerAddress, &server.sin_addr);
-	bool bConnected = connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0;
+	bool bConnected = uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0;
 	close(s);
 	return bConnected;
 }

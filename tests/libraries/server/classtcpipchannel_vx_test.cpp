@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <support/testfiles.h>
+#include <support/uninterrupted.h>
 
 #include <include/server/classtcpipchannel_vx.h>
 #include <include/server/classtavconfigurationguard.h>
@@ -64,7 +65,7 @@ public:
 	{
 		fd = socket(AF_INET, SOCK_STREAM, 0);
 		sockaddr_in sa = Loopback(wPort);
-		bConnected = connect(fd, (sockaddr *)&sa, sizeof sa) == 0 || (errno == EINTR && ConnectedAfterSignal());
+		bConnected = uninterrupted::Connect(fd, (sockaddr *)&sa, sizeof sa) == 0;
 	}
 	~Peer() { Close(); }
 	void Close()
@@ -78,9 +79,7 @@ public:
 		size_t done = 0;
 		while (done < bytes.size())
 		{
-			ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-			if (n < 0 && errno == EINTR)
-				continue;
+			ssize_t n = uninterrupted::Send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
 			if (n <= 0)
 				return false;
 			done += size_t(n);
@@ -94,9 +93,7 @@ public:
 		{
 			char buffer[65536];
 			size_t want = std::min(sizeof buffer, count - bytes.size());
-			ssize_t n = recv(fd, buffer, want, 0);
-			if (n < 0 && errno == EINTR)
-				continue;
+			ssize_t n = uninterrupted::Recv(fd, buffer, want, 0);
 			if (n <= 0)
 				break;
 			bytes.append(buffer, size_t(n));
@@ -105,20 +102,6 @@ public:
 	}
 	int fd = -1;
 	bool bConnected = false;
-
-private:
-	/* A connect that a signal cut short goes on by itself: wait for its end. */
-	bool ConnectedAfterSignal()
-	{
-		pollfd p = {fd, POLLOUT, 0};
-		int iReady;
-		do
-			iReady = poll(&p, 1, 10000);
-		while (iReady < 0 && errno == EINTR);
-		int iError = 0;
-		socklen_t n = sizeof iError;
-		return iReady == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &iError, &n) == 0 && iError == 0;
-	}
 };
 
 std::string Pattern(size_t size, unsigned seed)
@@ -353,7 +336,7 @@ TEST(TargetChannel, NewListenerBindsAPortWhoseConnectionsAreWindingDown)
 		ASSERT_EQ(listen(fdListen, 1), 0);
 		Peer peer(port.wPort);
 		ASSERT_TRUE(peer.bConnected);
-		int fd = accept(fdListen, nullptr, nullptr);
+		int fd = uninterrupted::Accept(fdListen, nullptr, nullptr);
 		ASSERT_GE(fd, 0);
 		close(fd);
 		close(fdListen);
