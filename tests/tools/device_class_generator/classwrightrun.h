@@ -13,8 +13,8 @@
 #ifndef TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 #define TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 
+#include <support/programrun.h>
 #include <support/testfiles.h>
-#include <support/uninterrupted.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,8 +28,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace classwrighttest
 {
@@ -86,16 +84,7 @@ public:
 	{
 		fs::path tracePath = root / ".trace";
 		fs::remove(tracePath);
-		std::vector<std::string> env;
-		for (char **e = environ; *e; ++e)
-			if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
-				env.push_back(*e);
-		env.push_back(std::string("LD_PRELOAD=") + FILETRACE_PATH);
-		env.push_back("FILETRACE_LOG=" + tracePath.string());
-		/* The trace library comes before the sanitizer runtime. */
-		const char *szAsan = std::getenv("ASAN_OPTIONS");
-		env.push_back(std::string("ASAN_OPTIONS=") + (szAsan ? std::string(szAsan) + ":" : "") +
-					  "verify_asan_link_order=0");
+		std::vector<std::string> env = programrun::TracedEnvironment(FILETRACE_PATH, tracePath.string());
 		RunResult r = Start(args, -1, &env);
 		if (fs::exists(tracePath))
 		{
@@ -143,50 +132,17 @@ private:
 	RunResult Start(const std::vector<std::string> &args, int unprivilegedUid,
 					const std::vector<std::string> *ptrEnv) const
 	{
-		fs::path outPath = root / ".stdout", errPath = root / ".stderr";
-		std::string exe = unprivilegedUid >= 0 ? PrivateCopy() : std::string(CLASSWRIGHT_PATH);
-		std::vector<std::string> copy = args;
-		std::vector<char *> argv;
-		argv.push_back(exe.data());
-		for (std::string &a : copy)
-			argv.push_back(a.data());
-		argv.push_back(nullptr);
-		std::vector<std::string> envCopy = ptrEnv ? *ptrEnv : std::vector<std::string>();
-		std::vector<char *> envp;
-		for (std::string &e : envCopy)
-			envp.push_back(e.data());
-		envp.push_back(nullptr);
-		pid_t pid = fork();
-		if (pid < 0)
-			throw std::runtime_error("fork failed");
-		if (pid == 0)
-		{
-			int in = open("/dev/null", O_RDONLY);
-			int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			if (in < 0 || out < 0 || err < 0)
-				_exit(127);
-			if (unprivilegedUid >= 0 && (setgid(unprivilegedUid) != 0 || setuid(unprivilegedUid) != 0))
-				_exit(126);
-			if (chdir(WorkDir().c_str()) != 0)
-				_exit(127);
-			dup2(in, 0);
-			dup2(out, 1);
-			dup2(err, 2);
-			if (ptrEnv)
-				execve(exe.c_str(), argv.data(), envp.data());
-			else
-				execv(exe.c_str(), argv.data());
-			_exit(127);
-		}
-		int wstatus = 0;
-		uninterrupted::WaitPid(pid, &wstatus, 0);
+		std::vector<std::string> argv{unprivilegedUid >= 0 ? PrivateCopy() : std::string(CLASSWRIGHT_PATH)};
+		argv.insert(argv.end(), args.begin(), args.end());
+		programrun::structRunOptions options;
+		options.szCaptureDir = root.string();
+		options.ptrEnv = ptrEnv;
+		options.iUid = unprivilegedUid;
+		programrun::structRunResult run = programrun::Run(argv, WorkDir().string(), options);
 		RunResult r;
-		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-		r.out = ReadFile(outPath);
-		r.err = ReadFile(errPath);
-		fs::remove(outPath);
-		fs::remove(errPath);
+		r.status = run.iStatus;
+		r.out = run.szOut;
+		r.err = run.szErr;
 		return r;
 	}
 };

@@ -8,7 +8,7 @@
 #define TESTS_TOOLS_PAYLOAD_BUILDER_PAYLOADTESTSUPPORT_H
 
 #include <support/testfiles.h>
-#include <support/uninterrupted.h>
+#include <support/programrun.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -62,36 +62,15 @@ struct ProgramResult
 inline ProgramResult RunProgram(const std::string &szProgram, const std::vector<std::string> &theArgs,
 								const std::string &szWorkDir, const std::string &szCaptureDir)
 {
-	std::string szOut = szCaptureDir + "/.stdout";
-	std::string szErr = szCaptureDir + "/.stderr";
-	std::vector<std::string> theArgv;
-	theArgv.push_back(szProgram);
+	std::vector<std::string> theArgv{szProgram};
 	theArgv.insert(theArgv.end(), theArgs.begin(), theArgs.end());
-	std::vector<char *> ptrArgv;
-	for (auto &s : theArgv)
-		ptrArgv.push_back(s.data());
-	ptrArgv.push_back(nullptr);
-
-	pid_t pid = fork();
-	if (pid < 0)
-		throw std::runtime_error("fork failed");
-	if (pid == 0)
-	{
-		int fdOut = open(szOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		int fdErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		if (fdOut < 0 || fdErr < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0 || chdir(szWorkDir.c_str()) != 0)
-			_exit(127);
-		execv(szProgram.c_str(), ptrArgv.data());
-		_exit(127);
-	}
-	int iStatus = 0;
-	bool bWaited = uninterrupted::WaitPid(pid, &iStatus, 0) == pid;
+	programrun::structRunOptions options;
+	options.szCaptureDir = szCaptureDir;
+	programrun::structRunResult run = programrun::Run(theArgv, szWorkDir, options);
 	ProgramResult r;
-	r.iExitStatus = bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-	r.szStdout = ReadText(szOut);
-	r.szStderr = ReadText(szErr);
-	std::filesystem::remove(szOut);
-	std::filesystem::remove(szErr);
+	r.iExitStatus = run.iStatus;
+	r.szStdout = run.szOut;
+	r.szStderr = run.szErr;
 	return r;
 }
 

@@ -14,8 +14,8 @@
 #ifndef TESTS_TOOLS_SERVER_PROJECT_GENERATOR_TASKLOOMRUN_H
 #define TESTS_TOOLS_SERVER_PROJECT_GENERATOR_TASKLOOMRUN_H
 
+#include <support/programrun.h>
 #include <support/testfiles.h>
-#include <support/uninterrupted.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -28,8 +28,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace taskloomtest
 {
@@ -95,58 +93,20 @@ public:
 	RunResult RunIn(const fs::path &cwd, const std::vector<std::string> &args, bool bTrace = false,
 					const char *szStdout = nullptr) const
 	{
-		fs::path outPath = base / "stdout", errPath = base / "stderr", tracePath = base / "trace";
-		fs::remove(outPath);
+		fs::path tracePath = base / "trace";
 		fs::remove(tracePath);
-		std::vector<std::string> env;
-		for (char **e = environ; *e; ++e)
-			if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
-				env.push_back(*e);
-		if (bTrace)
-		{
-			env.push_back(std::string("LD_PRELOAD=") + FILETRACE_PATH);
-			env.push_back("FILETRACE_LOG=" + tracePath.string());
-			/* The trace library comes before the sanitizer runtime. */
-			const char *szAsan = std::getenv("ASAN_OPTIONS");
-			env.push_back(std::string("ASAN_OPTIONS=") + (szAsan ? std::string(szAsan) + ":" : "") +
-						  "verify_asan_link_order=0");
-		}
-		else if (const char *szAsan = std::getenv("ASAN_OPTIONS"))
-			env.push_back(std::string("ASAN_OPTIONS=") + szAsan);
-
-		std::string exe = TASKLOOM_PATH;
-		std::vector<std::string> argStrings{exe};
-		argStrings.insert(argStrings.end(), args.begin(), args.end());
-		std::vector<char *> argv, envp;
-		for (std::string &a : argStrings)
-			argv.push_back(a.data());
-		argv.push_back(nullptr);
-		for (std::string &e : env)
-			envp.push_back(e.data());
-		envp.push_back(nullptr);
-
-		pid_t pid = fork();
-		if (pid < 0)
-			throw std::runtime_error("fork failed");
-		if (pid == 0)
-		{
-			int in = open("/dev/null", O_RDONLY);
-			int out = szStdout ? open(szStdout, O_WRONLY) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-			if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
-				_exit(127);
-			dup2(in, 0);
-			dup2(out, 1);
-			dup2(err, 2);
-			execve(exe.c_str(), argv.data(), envp.data());
-			_exit(127);
-		}
-		int wstatus = 0;
-		uninterrupted::WaitPid(pid, &wstatus, 0);
+		std::vector<std::string> env = programrun::TracedEnvironment(FILETRACE_PATH, tracePath.string());
+		programrun::structRunOptions options;
+		options.szCaptureDir = base.string();
+		options.ptrEnv = bTrace ? &env : nullptr;
+		options.szStdoutFile = szStdout;
+		std::vector<std::string> argv{TASKLOOM_PATH};
+		argv.insert(argv.end(), args.begin(), args.end());
+		programrun::structRunResult run = programrun::Run(argv, cwd.string(), options);
 		RunResult r;
-		r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-		r.out = fs::exists(outPath) ? ReadFile(outPath) : std::string();
-		r.err = ReadFile(errPath);
+		r.status = run.iStatus;
+		r.out = run.szOut;
+		r.err = run.szErr;
 		if (bTrace && fs::exists(tracePath))
 			for (const std::string &line : SplitLines(ReadFile(tracePath)))
 				r.trace.push_back(Relative(line));

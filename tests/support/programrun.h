@@ -1,0 +1,111 @@
+/*
+ * programrun.h - one run of a built program, as a user runs it: its own
+ * working directory, standard input from /dev/null, standard output and
+ * error captured through files, then its exit status.
+ *
+ * Options: another environment (TracedEnvironment gives the one that
+ * preloads the tests' file-trace library), another user (a root test that
+ * drops its rights), standard output into a file of the caller's.
+ */
+#ifndef TESTS_SUPPORT_PROGRAMRUN_H
+#define TESTS_SUPPORT_PROGRAMRUN_H
+
+#include <support/testfiles.h>
+#include <support/uninterrupted.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace programrun
+{
+
+struct structRunOptions
+{
+	std::string szCaptureDir;						 /* where the .stdout and .stderr files go */
+	const std::vector<std::string> *ptrEnv = nullptr; /* nullptr: this process's environment */
+	int iUid = -1;									 /* >= 0: run as this user (and group) */
+	const char *szStdoutFile = nullptr;				 /* an existing file standard output goes to */
+};
+
+struct structRunResult
+{
+	int iStatus = -1; /* the exit status, or -1 when the program did not exit normally */
+	std::string szOut;
+	std::string szErr;
+};
+
+/* argv[0] is the program's path. */
+inline structRunResult Run(std::vector<std::string> argv, const std::string &szWorkDir,
+						   const structRunOptions &options)
+{
+	const std::string szOutPath = options.szCaptureDir + "/.stdout";
+	const std::string szErrPath = options.szCaptureDir + "/.stderr";
+	std::vector<char *> ptrArgv;
+	for (std::string &a : argv)
+		ptrArgv.push_back(a.data());
+	ptrArgv.push_back(nullptr);
+	std::vector<std::string> env = options.ptrEnv ? *options.ptrEnv : std::vector<std::string>();
+	std::vector<char *> ptrEnvp;
+	for (std::string &e : env)
+		ptrEnvp.push_back(e.data());
+	ptrEnvp.push_back(nullptr);
+
+	pid_t pid = fork();
+	if (pid < 0)
+		throw std::runtime_error("fork failed");
+	if (pid == 0)
+	{
+		int in = open("/dev/null", O_RDONLY);
+		int out = options.szStdoutFile ? open(options.szStdoutFile, O_WRONLY)
+									   : open(szOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		int err = open(szErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		if (in < 0 || out < 0 || err < 0)
+			_exit(127);
+		if (options.iUid >= 0 && (setgid(options.iUid) != 0 || setuid(options.iUid) != 0))
+			_exit(126);
+		if (chdir(szWorkDir.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+			_exit(127);
+		execve(ptrArgv[0], ptrArgv.data(), options.ptrEnv ? ptrEnvp.data() : environ);
+		_exit(127);
+	}
+	int iWaitStatus = 0;
+	bool bWaited = uninterrupted::WaitPid(pid, &iWaitStatus, 0) == pid;
+	structRunResult r;
+	r.iStatus = bWaited && WIFEXITED(iWaitStatus) ? WEXITSTATUS(iWaitStatus) : -1;
+	namespace fs = std::filesystem;
+	r.szOut = fs::exists(szOutPath) ? testfiles::ReadFile(szOutPath) : std::string();
+	r.szErr = fs::exists(szErrPath) ? testfiles::ReadFile(szErrPath) : std::string();
+	fs::remove(szOutPath);
+	fs::remove(szErrPath);
+	return r;
+}
+
+/* This process's environment with the file-trace library preloaded, its
+ * record going to szTracePath. The trace library comes before the sanitizer
+ * runtime, which is told not to mind. */
+inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibrary, const std::string &szTracePath)
+{
+	std::vector<std::string> env;
+	for (char **e = environ; *e; ++e)
+		if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
+			env.push_back(*e);
+	env.push_back("LD_PRELOAD=" + szTraceLibrary);
+	env.push_back("FILETRACE_LOG=" + szTracePath);
+	const char *szAsan = std::getenv("ASAN_OPTIONS");
+	env.push_back(std::string("ASAN_OPTIONS=") + (szAsan ? std::string(szAsan) + ":" : "") +
+				  "verify_asan_link_order=0");
+	return env;
+}
+
+} // namespace programrun
+
+#endif
