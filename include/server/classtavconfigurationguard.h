@@ -198,10 +198,12 @@ inline char *TAVServerDefaultAddress(void)
 	const char *szSetting = TAVSetting("TAVSERVER_ADDRESS");
 	if (szSetting != NULL)
 		TAVCheckServerAddress(szSetting);
-	if (TAVSetting("TAVSERVER_CONFIGURATION_PEERS") != NULL)
-		TAVCheckConfigurationPeers(TAVSetting("TAVSERVER_CONFIGURATION_PEERS"));
-	if (TAVSetting("TAVSERVER_PART_LIMIT") != NULL)
-		TAVCheckPartLimit(TAVSetting("TAVSERVER_PART_LIMIT"));
+	const char *szPeers = TAVSetting("TAVSERVER_CONFIGURATION_PEERS");
+	if (szPeers != NULL)
+		TAVCheckConfigurationPeers(szPeers);
+	const char *szLimit = TAVSetting("TAVSERVER_PART_LIMIT");
+	if (szLimit != NULL)
+		TAVCheckPartLimit(szLimit);
 	snprintf(szAddress, sizeof(szAddress), "%s", szSetting != NULL ? szSetting : "127.0.0.1");
 	return szAddress;
 }
@@ -209,9 +211,9 @@ inline char *TAVServerDefaultAddress(void)
 inline unsigned long TAVServerPartLimit(void)
 {
 	const char *szSetting = TAVSetting("TAVSERVER_PART_LIMIT");
-	unsigned long dwLimit = CNSTTAVDEFAULTPARTLIMIT;
-	if (szSetting != NULL && TAVParsePartLimit(szSetting, &dwLimit) == FALSE)
-		return CNSTTAVDEFAULTPARTLIMIT;
+	unsigned long dwLimit = CNSTTAVDEFAULTPARTLIMIT; /* kept when the setting is not a number */
+	if (szSetting != NULL)
+		TAVParsePartLimit(szSetting, &dwLimit);
 	return dwLimit;
 }
 

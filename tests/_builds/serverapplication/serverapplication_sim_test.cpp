@@ -302,20 +302,15 @@ double ProcessorSeconds(pid_t pid)
 
 TEST_F(SimServer, DataPortTakenByAnotherListenerIsTriedAgainWithoutSpinning)
 {
-	int iTaken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	sockaddr_in sa{};
-	sa.sin_family = AF_INET;
-	sa.sin_port = htons(wDataPort);
-	sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	ASSERT_EQ(bind(iTaken, (sockaddr *)&sa, sizeof sa), 0);
-	ASSERT_EQ(listen(iTaken, 1), 0);
+	HeldPort theHolder(wDataPort);
+	ASSERT_TRUE(theHolder.bHeld);
 	StartBesideAHeldDataPort();
 	/* While the port is taken the data task renews its channel once a slice;
 	 * a spinning task would use about a processor second every second. */
 	double dStart = ProcessorSeconds(ptrServer->Pid());
 	ptrServer->WaitFor("never printed", &at, 3);
 	EXPECT_LT(ProcessorSeconds(ptrServer->Pid()) - dStart, 1.0);
-	close(iTaken);
+	theHolder.Release();
 	EXPECT_TRUE(TransferWorks(1024, 7));
 	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
 	EXPECT_EQ(Occurrences(ptrServer->Output(), OutageWarning(wDataPort)), 1u) << ptrServer->Output();
