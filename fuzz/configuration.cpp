@@ -60,6 +60,23 @@ struct structEndpoint
 	std::string szAddress = "127.0.0.1";
 };
 
+/* A server channel listening on a free loopback port. The port is free when
+ * picked, but another program may bind it before the channel does: then the
+ * channel has no listener, and another port is picked. */
+classTCPIPChannel *NewListeningChannel(uint16_t *ptrPort)
+{
+	for (int iTry = 0; iTry < 100; ++iTry)
+	{
+		*ptrPort = fuzzsupport::FreeLoopbackPort(false);
+		classTCPIPChannel *ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeServer, "127.0.0.1", *ptrPort);
+		if (!ptrChannel->bChannelError && TAVChannelListenSocket(ptrChannel) >= 0)
+			return ptrChannel;
+		delete ptrChannel;
+	}
+	fprintf(stderr, "tavfuzz: the configuration channel cannot listen on any port\n");
+	abort();
+}
+
 structEndpoint &Endpoint()
 {
 	static structEndpoint theEndpoint;
@@ -68,8 +85,7 @@ structEndpoint &Endpoint()
 		/* The parts are written under their names in the working directory. */
 		if (chdir(fuzzsupport::Scratch().Path("").c_str()) != 0)
 			abort();
-		theEndpoint.wPort = fuzzsupport::FreeLoopbackPort(false);
-		theEndpoint.ptrChannel = new classTCPIPChannel(ecTCPIPChannelTypeServer, "127.0.0.1", theEndpoint.wPort);
+		theEndpoint.ptrChannel = NewListeningChannel(&theEndpoint.wPort);
 		/* A refused peer makes the accept wait for the next one: the only client
 		 * waits in the queue before each accept, so a short bound is enough. */
 		theEndpoint.ptrChannel->dwAcceptTimeLimit = 1;

@@ -13,6 +13,9 @@
 
 #include <support/privatenetwork.h>
 
+#include <stdio.h>
+
+#include <string>
 #include <thread>
 
 namespace fuzzsupport
@@ -27,17 +30,26 @@ constexpr int kServerAnswerLimitMs = 20000;
  * client, so after that hook, and so run before it. */
 inline void EndWithoutWaiting(int iStatus, void *) { _exit(iStatus); }
 
+/* The process moves into a private network where one can be had (as root,
+ * or through a user namespace): the host server listens on every interface,
+ * and there only this loopback is; nothing else there can take the server's
+ * port while the server renews its listener. Called from
+ * LLVMFuzzerInitialize: a user namespace takes only a process of one thread,
+ * and libFuzzer starts its memory watch thread before the first input. */
+inline void EnterPrivateNetwork()
+{
+	std::string szWhy;
+	if (!privatenetwork::PrivateNetwork(&szWhy))
+		fprintf(stderr, "tavfuzz: %s; the server runs on this host's network\n", szWhy.c_str());
+}
+
 /* Starts pfnServer(address, port) once in a thread of its own and returns the
- * port. Where a private network can be had (root), the server and this thread
- * move into it first: the host server listens on every interface, and only
- * this loopback is there. */
+ * port. */
 template <typename Server> uint16_t StartServerOnce(Server pfnServer, bool bPortPair)
 {
 	static uint16_t wPort = 0;
 	if (wPort == 0)
 	{
-		std::string szWhy;
-		privatenetwork::PrivateNetwork(&szWhy);
 		wPort = FreeLoopbackPort(bPortPair);
 		static char szAddress[] = "127.0.0.1";
 		std::thread(pfnServer, szAddress, wPort).detach();

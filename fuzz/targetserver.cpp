@@ -13,6 +13,12 @@
 
 #include "serverexchange.h"
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	fuzzsupport::EnterPrivateNetwork();
+	return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *ptrData, size_t size)
 {
 	uint16_t wPort = fuzzsupport::StartServerOnce(corvale_serverapplication_vx, true);
