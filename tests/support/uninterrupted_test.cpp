@@ -19,8 +19,9 @@
 namespace
 {
 /* Signals a worker thread (SIGUSR1, no SA_RESTART) every 2 ms until its
- * body returns; after the first 25 signals, when the body is surely
- * blocked, it runs fnRelease once, which gives the body its outcome. */
+ * body returns; after the first iReleaseAfter signals (by default 25, when
+ * the body is most likely blocked) it runs fnRelease once, which gives the
+ * body its outcome. */
 class classSignalHail
 {
 public:
@@ -34,7 +35,7 @@ public:
 	}
 	~classSignalHail() { sigaction(SIGUSR1, &thePrevious, nullptr); }
 
-	void Run(const std::function<void()> &fnBody, const std::function<void()> &fnRelease)
+	void Run(const std::function<void()> &fnBody, const std::function<void()> &fnRelease, int iReleaseAfter = 25)
 	{
 		std::atomic<bool> bDone{false};
 		std::thread worker([&] {
@@ -46,11 +47,11 @@ public:
 		{
 			pthread_kill(worker.native_handle(), SIGUSR1);
 			++nSignals;
-			if (nSignals == 25)
+			if (nSignals == iReleaseAfter)
 				fnRelease();
 			std::this_thread::sleep_for(std::chrono::milliseconds(2));
 		}
-		if (nSignals < 25)
+		if (nSignals < iReleaseAfter)
 			fnRelease();
 		worker.join();
 	}
@@ -98,6 +99,10 @@ public:
 		/* Backlog 0 queues one connection; that one fills the queue. */
 		iQueued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 		EXPECT_EQ(connect(iQueued, (sockaddr *)&a, sizeof(a)), 0);
+		/* The listener's half of it may be made a moment later: the queue
+		 * is full once the listener reads as ready. */
+		pollfd theReady = {iListen, POLLIN, 0};
+		EXPECT_EQ(uninterrupted::Poll(&theReady, 1, 10000), 1);
 	}
 	~classFullListener()
 	{
@@ -116,9 +121,12 @@ private:
 	int iListen = -1, iQueued = -1, iAccepted = -1;
 };
 
-// The hail reaches the calls: made plainly, they give up.
+// The hail reaches the calls: made plainly, they give up. A worker that is
+// slow to reach its call must still meet a signal there, so the outcome is
+// given only after seconds of hail, when the call has long given up.
 TEST(UninterruptedCalls, PlainCallsGiveUpWithEINTR)
 {
+	const int iReleaseAfter = 2500;
 	{
 		structPair thePair;
 		classSignalHail theHail;
@@ -130,7 +138,7 @@ TEST(UninterruptedCalls, PlainCallsGiveUpWithEINTR)
 				n = ::recv(thePair.fd[0], &c, 1, 0);
 				iError = errno;
 			},
-			[&] { ASSERT_EQ(write(thePair.fd[1], "x", 1), 1); });
+			[&] { ASSERT_EQ(write(thePair.fd[1], "x", 1), 1); }, iReleaseAfter);
 		EXPECT_EQ(n, -1) << "recv";
 		EXPECT_EQ(iError, EINTR);
 	}
@@ -145,7 +153,7 @@ TEST(UninterruptedCalls, PlainCallsGiveUpWithEINTR)
 				iResult = ::connect(fdClient, (sockaddr *)&a, sizeof(a));
 				iError = errno;
 			},
-			[&] { theListener.Drain(); });
+			[&] { theListener.Drain(); }, iReleaseAfter);
 		EXPECT_EQ(iResult, -1) << "connect";
 		EXPECT_EQ(iError, EINTR);
 		close(fdClient);

@@ -5,6 +5,9 @@
 
 #include <platform/windows/loopback.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +49,24 @@ Caught CatchSocketError(const std::function<void()> &body)
 void CloseQuietly(CBlockingSocket &s)
 {
 	CatchSocketError([&] { s.Close(); });
+}
+
+// Waits, within a bound, until the peer has acknowledged all that the socket
+// sent while bytes still wait to go out: the peer's window is shut then, and
+// no acknowledgement on its way can make room in the send buffer any more.
+bool PeerWindowShut(SOCKET s)
+{
+	for (int nTry = 0; nTry < 10000; ++nTry)
+	{
+		int nQueued = 0, nUnsent = 0;
+		if (ioctl(static_cast<int>(s), SIOCOUTQ, &nQueued) != 0 ||
+			ioctl(static_cast<int>(s), SIOCOUTQNSD, &nUnsent) != 0)
+			return false;
+		if (nUnsent > 0 && nQueued == nUnsent)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return false;
 }
 
 // A listening socket on 127.0.0.1, a client connected to it and the accepted
@@ -295,11 +316,14 @@ TEST(BlockingSocketTransfer, SendAllAndReceiveMoveEveryByte)
 	ConnectedPair pair;
 	std::vector<unsigned char> data = Pattern(100000);
 	std::vector<unsigned char> got(data.size());
-	std::thread reader([&] { ReceiveExactly(pair.served.hSocket, got.data(), got.size()); });
+	bool bReceived = false;
+	// The accepted end is non-blocking: the helper waits for each piece.
+	std::thread reader([&] { bReceived = ReceiveExactly(pair.served.hSocket, got.data(), got.size()); });
 	EXPECT_EQ(pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
 								  static_cast<int>(data.size()), 10),
 			  100000);
 	reader.join();
+	EXPECT_TRUE(bReceived);
 	EXPECT_EQ(got, data);
 
 	ASSERT_TRUE(SendAll(pair.served.hSocket, "hello", 5));
@@ -375,14 +399,29 @@ TEST(BlockingSocketTransfer, InterruptedWaitStillTimesOut)
 TEST(BlockingSocketTransfer, PeerThatStopsReadingEndsInSendTimeout)
 {
 	ConnectedPair pair;
+	// A send buffer of fixed size: it does not grow while the test fills it.
+	int nSendBuffer = 1 << 20;
+	ASSERT_EQ(setsockopt(pair.client.hSocket, SOL_SOCKET, SO_SNDBUF,
+						 reinterpret_cast<const char *>(&nSendBuffer), sizeof(nSendBuffer)),
+			  0);
 	std::vector<unsigned char> data(64u << 20, 0x5A);
+	auto fillBuffers = [&] {
+		return CatchSocketError([&] {
+			pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
+								static_cast<int>(data.size()), 0);
+		});
+	};
 	WSASetLastError(0);
-	Caught c = CatchSocketError([&] {
-		pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
-							static_cast<int>(data.size()), 0);
-	});
+	Caught c = fillBuffers();
 	EXPECT_EQ(c.sOperation, "Send timeout");
 	EXPECT_EQ(c.sMessage, "Send timeout error");
+
+	// The peer acknowledges the last segments late (a delayed acknowledgement
+	// of tens of milliseconds), which makes room again for a thread held up
+	// that long. Once nothing is left unacknowledged, full buffers stay full.
+	ASSERT_TRUE(PeerWindowShut(pair.client.hSocket));
+	c = fillBuffers();
+	EXPECT_EQ(c.sOperation, "Send timeout");
 
 	int nSent = 0;
 	c = CatchSocketError([&] { nSent = pair.client.Send("x", 1, 0); });

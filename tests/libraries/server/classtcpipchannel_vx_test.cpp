@@ -37,17 +37,18 @@ sockaddr_in Loopback(apiWORD wPort)
 	return sa;
 }
 
-/* A free port, held by a bound socket that does not listen: no connection
- * takes it as its own port, and the channel may still bind it. */
+/* A free port (or the one wanted), held by a bound socket that does not
+ * listen: no connection and no socket bound to port 0 takes it, and the
+ * channel may still bind it. */
 class ReservedPort
 {
 public:
-	ReservedPort()
+	explicit ReservedPort(apiWORD wWanted = 0)
 	{
 		fd = socket(AF_INET, SOCK_STREAM, 0);
 		int iYes = 1;
 		setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof iYes);
-		sockaddr_in sa = Loopback(0);
+		sockaddr_in sa = Loopback(wWanted);
 		socklen_t n = sizeof sa;
 		if (bind(fd, (sockaddr *)&sa, sizeof sa) == 0 && getsockname(fd, (sockaddr *)&sa, &n) == 0)
 			wPort = ntohs(sa.sin_port);
@@ -527,6 +528,10 @@ TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
 	usleep(1500000);
 	EXPECT_EQ(result.load(), -1);
 	held.Release();
+	/* Until the channel tries again the port is free, and another program's
+	 * listener there would take the client below and leave the channel
+	 * waiting for ever: it is kept by a socket that does not listen. */
+	ReservedPort theKeeper(held.wPort);
 	std::unique_ptr<Peer> ptrPeer;
 	for (int i = 0; i < 200 && (ptrPeer == nullptr || !ptrPeer->bConnected); ++i)
 	{

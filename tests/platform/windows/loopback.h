@@ -5,6 +5,7 @@
 
 #include <winsock.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 
@@ -116,6 +117,30 @@ inline SOCKET ConnectWhenListening(unsigned short wPort)
 	return INVALID_SOCKET;
 }
 
+// Seconds a transfer helper waits for a non-blocking socket to become
+// ready: far beyond any delay of a loaded machine.
+const int nReadyLimitSeconds = 30;
+
+inline bool IsNonBlocking(SOCKET s)
+{
+	int nFlags = fcntl(static_cast<int>(s), F_GETFL);
+	return nFlags >= 0 && (nFlags & O_NONBLOCK) != 0;
+}
+
+// After a failed call: true once a socket that the code under test made
+// non-blocking (CBlockingSocket's Accept and Connect do) is ready after a
+// would-block, so the call is made again. A blocking socket, a real failure
+// and a time-out end the transfer as before.
+inline bool WaitedForReadiness(SOCKET s, bool bWrite)
+{
+	if (WSAGetLastError() != WSAEWOULDBLOCK || !IsNonBlocking(s))
+		return false;
+	fd_set set = {1, {s}};
+	timeval tv = {nReadyLimitSeconds, 0};
+	int nReady = bWrite ? select(0, NULL, &set, NULL, &tv) : select(0, &set, NULL, NULL, &tv);
+	return nReady == 1;
+}
+
 inline bool SendAll(SOCKET s, const void *ptrData, size_t nBytes)
 {
 	const char *p = static_cast<const char *>(ptrData);
@@ -123,6 +148,8 @@ inline bool SendAll(SOCKET s, const void *ptrData, size_t nBytes)
 	{
 		int nChunk = nBytes > 65536 ? 65536 : static_cast<int>(nBytes);
 		int n = send(s, p, nChunk, 0);
+		if (n == SOCKET_ERROR && WaitedForReadiness(s, true))
+			continue;
 		if (n <= 0)
 			return false;
 		p += n;
@@ -139,6 +166,8 @@ inline std::vector<unsigned char> ReceiveToEnd(SOCKET s)
 	for (;;)
 	{
 		int n = recv(s, buf, sizeof(buf), 0);
+		if (n == SOCKET_ERROR && WaitedForReadiness(s, false))
+			continue;
 		if (n <= 0)
 			return data;
 		data.insert(data.end(), buf, buf + n);
@@ -152,6 +181,8 @@ inline bool ReceiveExactly(SOCKET s, void *ptrData, size_t nBytes)
 	{
 		int nChunk = nBytes > 65536 ? 65536 : static_cast<int>(nBytes);
 		int n = recv(s, p, nChunk, 0);
+		if (n == SOCKET_ERROR && WaitedForReadiness(s, false))
+			continue;
 		if (n <= 0)
 			return false;
 		p += n;
