@@ -14,6 +14,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -28,13 +31,25 @@ MODULE_ID Load(const char *path)
 	return module;
 }
 
+/* The module at path, loaded once for this process: a module stays loaded
+ * for the life of the process, and a second copy would hold the engine's
+ * globals twice. */
+MODULE_ID LoadedOnce(const char *path)
+{
+	static std::map<std::string, MODULE_ID> theLoaded;
+	MODULE_ID &module = theLoaded[path];
+	if (module == nullptr)
+		module = Load(path);
+	return module;
+}
+
 typedef enAPIReturnCodes (*pfnDeviceModel)(apiBYTE, void *);
 typedef int (*pfnClientRun)(apiBYTE *, apiDWORD, const double *, double *, apiDWORD);
 } // namespace
 
 TEST(QuelixIIEngineModule, LoadsWithTheEngineAndTheLibrary)
 {
-	MODULE_ID module = Load(QUELIXIIENGINE_MODULE);
+	MODULE_ID module = LoadedOnce(QUELIXIIENGINE_MODULE);
 	ASSERT_NE(module, nullptr);
 	auto callback = reinterpret_cast<pfnDeviceModel>(
 		vxsim::ModuleSymbol(module, "classQuelixIIEngine_ExecuteOnCTLREG00"));
@@ -52,8 +67,8 @@ TEST(QuelixIIEngineModule, LoadsWithTheEngineAndTheLibrary)
 // function copies the input.
 TEST(QuelixIIEngineModule, LaterModulesUseTheLoadedEngine)
 {
-	ASSERT_NE(Load(QUELIXIIENGINE_MODULE), nullptr);
-	MODULE_ID client = Load(QUELIXIIENGINE_CLIENT);
+	ASSERT_NE(LoadedOnce(QUELIXIIENGINE_MODULE), nullptr);
+	MODULE_ID client = LoadedOnce(QUELIXIIENGINE_CLIENT);
 	ASSERT_NE(client, nullptr);
 	auto run = reinterpret_cast<pfnClientRun>(vxsim::ModuleSymbol(client, "quelixiiengine_client_run"));
 	ASSERT_NE(run, nullptr);
@@ -72,8 +87,12 @@ TEST(QuelixIIEngineModule, LaterModulesUseTheLoadedEngine)
 	EXPECT_EQ(accesses.back(), board::Store(0, 4, 0xC0DE));
 }
 
-// Without the engine loaded first, the client module has nothing to resolve against.
+// Without the engine loaded first, the client module has nothing to resolve
+// against. A module stays loaded for the life of the process, so the load is
+// tried in a fresh run of this program, whatever ran here before.
 TEST(QuelixIIEngineModule, ClientNeedsTheEngineLoadedFirst)
 {
-	EXPECT_EQ(Load(QUELIXIIENGINE_CLIENT), nullptr);
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(std::exit(Load(QUELIXIIENGINE_CLIENT) == nullptr ? 0 : 1), ::testing::ExitedWithCode(0), "")
+		<< "the client module loaded without the engine";
 }

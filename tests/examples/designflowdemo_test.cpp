@@ -45,6 +45,14 @@ public:
 				_exit(126);
 			if (!szPath.empty())
 				setenv("PATH", szPath.c_str(), 1);
+			/* As from a terminal: a test run in the background by a shell
+			 * without job control inherits SIGINT ignored, and bash cannot
+			 * trap a signal it was started with ignored. */
+			sigset_t theInterrupt;
+			sigemptyset(&theInterrupt);
+			sigaddset(&theInterrupt, SIGINT);
+			sigprocmask(SIG_UNBLOCK, &theInterrupt, nullptr);
+			signal(SIGINT, SIG_DFL);
 			execv(ptrArgv[0], ptrArgv.data());
 			_exit(127);
 		}

@@ -1,13 +1,14 @@
 /*
  * hostappsprocess.h - what the tests of the generated host programs share:
- * a program started as a process in a directory of its own with its console
- * output in a file, stopped by the test; free loopback ports; and a plain
- * client of the data-exchange protocol made of POSIX sockets, independent of
- * the channel the programs use.
+ * a network of the test's own, a program started as a process in a directory
+ * of its own with its console output in a file, stopped by the test; free
+ * loopback ports; and a plain client of the data-exchange protocol made of
+ * POSIX sockets, independent of the channel the programs use.
  */
 #ifndef TESTS_BUILDS_HOSTAPPS_HOSTAPPSPROCESS_H
 #define TESTS_BUILDS_HOSTAPPS_HOSTAPPSPROCESS_H
 
+#include <support/privatenetwork.h>
 #include <support/socketio.h>
 #include <support/testfiles.h>
 #include <support/uninterrupted.h>
@@ -24,7 +25,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +36,21 @@ namespace hostapps
 {
 using socketio::ReceiveAll;
 using socketio::SendAll;
+
+/* Moves the test process, once, into a network of its own with only the
+ * loopback up; the programs it starts share it. A port picked as free then
+ * stays free until the program meant to listen on it binds it: no other test
+ * run at the same time can take it meanwhile, nor answer on it. Where no such
+ * network can be had, the machine's loopback serves. Call it while the
+ * process is single-threaded, before it starts anything. */
+inline void OwnNetwork()
+{
+	static const bool bOwn = [] {
+		std::string szWhy;
+		return privatenetwork::PrivateNetwork(&szWhy);
+	}();
+	(void)bOwn;
+}
 
 inline std::string Program(const std::string &szName)
 {
@@ -183,6 +201,39 @@ inline int ConnectWhenListening(uint16_t wPort, Process *ptrServer)
 		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	}
 	return -1;
+}
+
+/* True when a socket listens on port wPort in this network, as its table
+ * of TCP sockets shows: no connection is made, which the host server would
+ * take for a client. */
+inline bool Listening(uint16_t wPort)
+{
+	std::ifstream table("/proc/net/tcp");
+	std::string szLine;
+	std::getline(table, szLine); /* the heading */
+	while (std::getline(table, szLine))
+	{
+		unsigned uPort = 0, uState = 0;
+		if (std::sscanf(szLine.c_str(), " %*u: %*x:%x %*x:%*x %x", &uPort, &uState) == 2 && uPort == wPort &&
+			uState == 0x0A)
+			return true;
+	}
+	return false;
+}
+
+/* Waits (bounded) until something listens on wPort; false when the server
+ * ended or never listened. */
+inline bool WaitUntilListening(uint16_t wPort, Process *ptrServer)
+{
+	for (int i = 0; i < 2000; ++i)
+	{
+		if (Listening(wPort))
+			return true;
+		if (ptrServer != nullptr && !ptrServer->Running())
+			return false;
+		uninterrupted::Sleep(std::chrono::milliseconds(5));
+	}
+	return false;
 }
 
 /* True when the peer has closed the connection (end of file, or a reset). */

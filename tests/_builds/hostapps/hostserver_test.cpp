@@ -56,6 +56,8 @@ double CpuSeconds(pid_t pid)
 class HostServer : public ::testing::Test
 {
 protected:
+	static void SetUpTestSuite() { hostapps::OwnNetwork(); }
+
 	testfiles::TempDir dir{"hostserver"};
 	uint16_t wPort = hostapps::FreePort();
 

@@ -8,6 +8,8 @@
 #include "echoserver.h"
 #include "octaverun.h"
 
+#include <support/privatenetwork.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -193,6 +195,10 @@ TEST(MexGatewayOctave, RefusedCallsSendNothing)
 /* Servers that are not there or do not answer: an error within the channel's limits, Octave goes on. */
 TEST(MexGatewayOctave, AbsentAndSilentServers)
 {
+	/* A network of its own, which the servers and Octave share: the free port
+	 * stays free while Octave starts, whatever other tests bind meanwhile. */
+	std::string szWhy;
+	privatenetwork::PrivateNetwork(&szWhy);
 	echoserver::EchoServer echo;
 	echoserver::EchoServer silent(echoserver::enMode::Silent);
 	std::string szNobody = std::to_string(echoserver::FreePort());

@@ -48,7 +48,11 @@ const char *const szServerPrelude =
 	"end\n"
 	"function waitready(port)\n"
 	"  for k = 1:4000\n"
-	"    if ready(port), return; end\n"
+	/* The table is read listeners first, then connections, and not at one
+	 * instant: one reading can show the listener the server is closing with
+	 * the connection it closes after it. A second reading, begun after the
+	 * first ended, can only show the listener that follows. */
+	"    if ready(port) && ready(port), return; end\n"
 	"    pause(0.005);\n"
 	"  end\n"
 	"  error('the server on port %d never got ready', port);\n"
