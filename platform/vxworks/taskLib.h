@@ -2,10 +2,12 @@
  * taskLib.h - task calls of the VxWorks stand-in.
  *
  * taskDelay blocks the calling thread for a number of system clock ticks
- * (sysClkRateGet() per second). taskDelay(0) gives up the processor once
- * and returns at once, as on the kernel; a negative count is refused with
- * ERROR. In the virtual tick mode (vxsim.h) a delay advances the tick count
- * without sleeping.
+ * (sysClkRateGet() per second). taskDelay(0) returns at once: on the kernel
+ * it gives the processor only to ready tasks of the same priority, and here
+ * the tasks are host threads that the host runs side by side anyway, so a
+ * host yield would hand the core to any other process instead; a negative
+ * count is refused with ERROR. In the virtual tick mode (vxsim.h) a delay
+ * advances the tick count without sleeping.
  *
  * taskSpawn starts a task: one host thread that calls `entryPt` with the ten
  * arguments and ends when it returns. The arguments are _Vx_usr_arg_t,

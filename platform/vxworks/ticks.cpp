@@ -121,7 +121,11 @@ STATUS taskDelay(int ticks)
 	}
 	if (tsWake.tv_sec == 0 && tsWake.tv_nsec == 0)
 	{
-		sched_yield();
+		/* No host yield for a zero delay: on a busy host each one costs a
+		 * whole scheduler slice, and the JTAG player makes tens of thousands
+		 * per configuration. */
+		if (ticks != 0)
+			sched_yield();
 		return OK;
 	}
 	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &tsWake, nullptr) == EINTR)

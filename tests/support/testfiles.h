@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace testfiles
@@ -98,6 +100,24 @@ inline void WriteFile(const std::string &szPath, const std::string &szBytes)
 inline void WriteFile(const std::string &szPath, const std::vector<unsigned char> &theBytes)
 {
 	WriteFile(szPath, std::string(theBytes.begin(), theBytes.end()));
+}
+
+/* Waits (at most iSeconds) until nothing is at szPath: for a file that
+ * another process removes, maybe after it has said it is done. True once
+ * the path is gone. */
+inline bool WaitGone(const std::string &szPath, int iSeconds = 10)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+	for (;;)
+	{
+		std::error_code ec;
+		bool bThere = std::filesystem::exists(szPath, ec);
+		if (!bThere && !ec)
+			return true;
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
 }
 
 } // namespace testfiles

@@ -21,6 +21,12 @@ namespace
 {
 using namespace serverprocess;
 
+/* How long the sender waits for the server to close after a configuration:
+ * the bitstream is played over JTAG, and the player yields the processor at
+ * every clock edge, which on a loaded machine under the sanitizers has taken
+ * more than a minute. */
+const int kConfigurationSeconds = 300;
+
 bool TransferWorks(std::size_t n, unsigned uSeed)
 {
 	std::mt19937_64 random(uSeed);
@@ -44,6 +50,8 @@ protected:
 			"Listening to 127.0.0.1 on configuration port 4001\n",
 			&at))
 			<< ptrServer->Output();
+		/* The line comes before the listener, and the sender tool connects once. */
+		ASSERT_TRUE(WaitListening(wConfigurationPort)) << ptrServer->Output();
 	}
 
 	std::string ReadLog() { return std::filesystem::exists(Path("sender.log")) ? testfiles::ReadFile(Path("sender.log")) : ""; }
@@ -54,11 +62,12 @@ protected:
 #ifdef TAVCONFIGURE_EXECUTABLE
 		testfiles::WriteFile(Path("sent.bit"), c.theBitstream);
 		testfiles::WriteFile(Path("sent.out"), c.theModule);
-		std::string szCommand = std::string(TAVCONFIGURE_EXECUTABLE) + " -t 60 127.0.0.1 4000 " + Path("sent.bit") +
-								" " + Path("sent.out") + " >" + Path("sender.log") + " 2>&1";
+		std::string szCommand = std::string(TAVCONFIGURE_EXECUTABLE) + " -t " + std::to_string(kConfigurationSeconds) +
+								" 127.0.0.1 4000 " + Path("sent.bit") + " " + Path("sent.out") + " >" + Path("sender.log") +
+								" 2>&1";
 		return system(szCommand.c_str()) == 0;
 #else
-		return SendConfiguration(c);
+		return SendConfiguration(c, kConfigurationSeconds);
 #endif
 	}
 
@@ -141,7 +150,7 @@ TEST_F(BoardServer, AStreamThatDoesNotConfigureIsReportedAsAnError)
 	structConfiguration c;
 	c.theBitstream.assign(4096, 0xA5);
 	c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
-	EXPECT_TRUE(SendConfiguration(c));
+	EXPECT_TRUE(SendConfiguration(c, kConfigurationSeconds));
 	EXPECT_TRUE(ptrServer->WaitFor("\nReloading bitstream\n", &at)) << ptrServer->Output();
 	EXPECT_TRUE(ptrServer->WaitFor("ERROR :: Bitstream not loaded.\nreloading module\n", &at)) << ptrServer->Output();
 	EXPECT_TRUE(ptrServer->WaitFor("module reloaded\n", &at));

@@ -270,13 +270,23 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 		std::size_t from = at;
 		SendConfiguration(c);
 		ASSERT_TRUE(ptrServer->WaitFor(szMessage, &at)) << ptrServer->Output().substr(from);
+		/* After a hang-up in the bitstream the module is not received either;
+		 * its line is taken here, so the next case finds its own. */
+		if (c.lwSendBitstream >= 0)
+		{
+			ASSERT_TRUE(ptrServer->WaitFor("Data Received\nERROR :: Did not receive module.\n", &at))
+				<< ptrServer->Output().substr(from);
+		}
 		EXPECT_TRUE(TransferWorks(1024, uSeed));
 		std::string szSince = ptrServer->Output().substr(from);
 		EXPECT_EQ(szSince.find("Application Shutdown"), std::string::npos) << szSince;
 		EXPECT_EQ(testfiles::ReadBytes(Path("temptavbitstream.bit")), installed.theBitstream);
 		EXPECT_EQ(testfiles::ReadBytes(Path("temptavmodule.out")), installed.theModule);
-		EXPECT_FALSE(std::filesystem::exists(Path("temptavbitstream.bit.part")));
-		EXPECT_FALSE(std::filesystem::exists(Path("temptavmodule.out.part")));
+		/* The configuration server discards the parts only after it has
+		 * printed the refusal, and a sender that hung up has not waited for
+		 * it to close. */
+		EXPECT_TRUE(testfiles::WaitGone(Path("temptavbitstream.bit.part"))) << ptrServer->Output().substr(from);
+		EXPECT_TRUE(testfiles::WaitGone(Path("temptavmodule.out.part"))) << ptrServer->Output().substr(from);
 	}
 	/* The configuration server still accepts a sound configuration. */
 	Reconfigure(Configuration(99));

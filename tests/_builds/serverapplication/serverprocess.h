@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -247,6 +248,38 @@ inline bool Listens(uint16_t wPort)
 	bool bConnected = uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0;
 	close(s);
 	return bConnected;
+}
+
+/* True when a socket of this network listens on the TCP port (read from
+ * /proc, so nothing connects to the server). */
+inline bool Listening(uint16_t wPort)
+{
+	std::ifstream in("/proc/self/net/tcp");
+	std::string szLine;
+	std::getline(in, szLine);
+	while (std::getline(in, szLine))
+	{
+		std::istringstream fields(szLine);
+		std::string szSlot, szLocal, szRemote, szState;
+		fields >> szSlot >> szLocal >> szRemote >> szState;
+		std::size_t colon = szLocal.find(':');
+		if (colon != std::string::npos && szState == "0A" &&
+			std::stoul(szLocal.substr(colon + 1), nullptr, 16) == wPort)
+			return true;
+	}
+	return false;
+}
+
+/* Waits (bounded) until something listens on the port. */
+inline bool WaitListening(uint16_t wPort, int iSeconds = 30)
+{
+	for (int i = 0; i < iSeconds * 100; ++i)
+	{
+		if (Listening(wPort))
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
 }
 
 /* Another program's listener on one of the server's ports, until Release. */

@@ -320,6 +320,9 @@ TEST_P(HostilePeers, ABurstOfConnectionsIsServedWhole)
 {
 	const unsigned kClients = 50, kLeavers = 10;
 	ExpectServed(1);
+	/* Counted with the listener up, as after the burst: the host server
+	 * makes its next listener only after the last client has seen its close. */
+	ASSERT_TRUE(WaitListening(wDataPort));
 	structResources before = Resources(ptrServer->Pid());
 
 	std::mutex lock;

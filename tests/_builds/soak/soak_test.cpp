@@ -100,25 +100,41 @@ TEST_P(Soak, TenThousandTransfersLeaveNothingBehind)
 	EXPECT_EQ(ptrServer->Output().find("WARNING"), std::string::npos) << ptrServer->Output().substr(0, 2000);
 }
 
+/* How long one reconfiguration may take: tavconfigure waits as long for the
+ * server to close, and a data client as long in the listener's backlog. The
+ * bitstream is played over JTAG, and the player yields the processor at every
+ * clock edge, which on a loaded machine under the sanitizers has taken more
+ * than a minute. */
+const int kReconfigurationSeconds = 300;
+/* How long the data clients keep coming at most: the test's reconfigurations
+ * and the transfers between them. */
+const int kClientSeconds = 6 * kReconfigurationSeconds;
+
 /* Runs tavconfigure for the data port 4000 with the two files; its exit
- * status, or -1 when it did not end within its own time limit and a margin. */
-int SendWithTavconfigure(const std::string &szBitstream, const std::string &szModule, const std::string &szLog)
+ * status, or -1 when it did not end within its own time limit and a margin.
+ * The server's console is read meanwhile: its data task serves on until the
+ * request is in, and on a full console it would hold the configuration
+ * server's lines, and so the request, behind its own. */
+int SendWithTavconfigure(Server &theServer, const std::string &szBitstream, const std::string &szModule,
+						 const std::string &szLog)
 {
+	const std::string szWait = std::to_string(kReconfigurationSeconds);
 	pid_t pid = fork();
 	if (pid == 0)
 	{
 		int fd = open(szLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 		if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
 			_exit(126);
-		execl(TAVCONFIGURE_EXECUTABLE, TAVCONFIGURE_EXECUTABLE, "-t", "30", "127.0.0.1", "4000", szBitstream.c_str(),
-			  szModule.c_str(), static_cast<char *>(nullptr));
+		execl(TAVCONFIGURE_EXECUTABLE, TAVCONFIGURE_EXECUTABLE, "-t", szWait.c_str(), "127.0.0.1", "4000",
+			  szBitstream.c_str(), szModule.c_str(), static_cast<char *>(nullptr));
 		_exit(127);
 	}
-	for (int i = 0; pid > 0 && i < 45 * 100; ++i)
+	for (int i = 0; pid > 0 && i < (kReconfigurationSeconds + 15) * 100; ++i)
 	{
 		int iStatus = 0;
 		if (waitpid(pid, &iStatus, WNOHANG) == pid)
 			return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+		theServer.Output();
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
 	if (pid > 0)
@@ -166,7 +182,7 @@ public:
 	{
 		std::unique_lock<std::mutex> guard(lock);
 		bHeld = true;
-		return changed.wait_for(guard, std::chrono::seconds(90), [this] { return uBusy == 0; });
+		return changed.wait_for(guard, std::chrono::seconds(kReconfigurationSeconds), [this] { return uBusy == 0; });
 	}
 
 	void Resume()
@@ -181,7 +197,7 @@ public:
 private:
 	void Run(unsigned uClient)
 	{
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClientSeconds);
 		for (unsigned n = 0; !bStop && std::chrono::steady_clock::now() < deadline; ++n)
 		{
 			{
@@ -192,7 +208,7 @@ private:
 			unsigned uSeed = uClient * 1000003u + n;
 			std::vector<double> in = Values(1 + uSeed % 2048, uSeed);
 			/* A client may wait out a whole reconfiguration in the backlog. */
-			switch (TryTransfer(in, 60))
+			switch (TryTransfer(in, kReconfigurationSeconds))
 			{
 			case ecServed: ++served; break;
 			case ecRefused: ++refused; break;
@@ -212,12 +228,16 @@ private:
 	std::vector<std::thread> threads;
 };
 
-/* Waits (bounded) until the clients have been served `n` more times. */
-bool ServedMore(DataClients &theClients, unsigned n)
+/* Waits (bounded) until the clients have been served `n` more times,
+ * reading the server's console meanwhile. */
+bool ServedMore(Server &theServer, DataClients &theClients, unsigned n)
 {
 	unsigned uFrom = theClients.served;
 	for (int i = 0; i < 3000 && theClients.served < uFrom + n; ++i)
+	{
+		theServer.Output();
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
 	return theClients.served >= uFrom + n;
 }
 
@@ -237,7 +257,7 @@ protected:
 		std::vector<uint8_t> theImage = board::simfpga::MakeImage(board::simfpga::MakePayload(1000 + 300 * uRound, uRound));
 		testfiles::WriteFile(Path("sent.bit"), ConfigurationStream(theImage));
 		testfiles::WriteFile(Path("sent.out"), testfiles::ReadBytes(RECONFIGURATION_MODULE));
-		ASSERT_EQ(SendWithTavconfigure(Path("sent.bit"), Path("sent.out"), Path("sender.log")), 0)
+		ASSERT_EQ(SendWithTavconfigure(*ptrServer, Path("sent.bit"), Path("sent.out"), Path("sender.log")), 0)
 			<< testfiles::ReadFile(Path("sender.log"));
 		// Line by line: the respawned data task's pinwheel may fall between two
 		// lines of the configuration server while the clients keep coming.
@@ -268,17 +288,19 @@ TEST_F(ReconfigurationUnderLoad, EveryTransferReturnsItsBytes)
 {
 	ptrServer.reset(new Server(CORVALE_SERVER_BOARD, dir, {"VXSIM_BOARD_DUMP=" + Path("board.dump")}));
 	ASSERT_TRUE(ptrServer->WaitFor("Listening to 127.0.0.1 on configuration port 4001\n", &at)) << ptrServer->Output();
+	/* The line comes before the listener, and tavconfigure connects once. */
+	ASSERT_TRUE(WaitListening(wConfigurationPort)) << ptrServer->Output();
 	DataClients theClients(3);
-	ASSERT_TRUE(ServedMore(theClients, 20));
+	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20));
 	Reconfigure(1);
-	ASSERT_TRUE(ServedMore(theClients, 20));
+	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20));
 	ASSERT_TRUE(theClients.Hold());
 	structResources before = IdleResources(*ptrServer);
 	theClients.Resume();
 	for (unsigned uRound = 2; uRound <= 4 && !HasFatalFailure(); ++uRound)
 	{
 		Reconfigure(uRound);
-		EXPECT_TRUE(ServedMore(theClients, 20)) << "round " << uRound;
+		EXPECT_TRUE(ServedMore(*ptrServer, theClients, 20)) << "round " << uRound;
 	}
 	theClients.Stop();
 	std::cout << theClients.served << " transfers served, " << theClients.refused << " refused, "

@@ -67,47 +67,17 @@ inline const structServerKind &HostServer()
 	return kind;
 }
 
-/* True when a socket of this network listens on the TCP port. */
-inline bool Listening(uint16_t wPort)
-{
-	std::ifstream in("/proc/self/net/tcp");
-	std::string szLine;
-	std::getline(in, szLine);
-	while (std::getline(in, szLine))
-	{
-		std::istringstream fields(szLine);
-		std::string szSlot, szLocal, szRemote, szState;
-		fields >> szSlot >> szLocal >> szRemote >> szState;
-		std::size_t colon = szLocal.find(':');
-		if (colon != std::string::npos && szState == "0A" &&
-			std::stoul(szLocal.substr(colon + 1), nullptr, 16) == wPort)
-			return true;
-	}
-	return false;
-}
-
-/* Waits (bounded) until something listens on the port. */
-inline bool WaitListening(uint16_t wPort, int iSeconds = 30)
-{
-	for (int i = 0; i < iSeconds * 100; ++i)
-	{
-		if (Listening(wPort))
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return false;
-}
-
 /* Starts the server (environment additions in `environment`) and waits until
  * it serves: the target once its configuration server listens too. */
 inline std::unique_ptr<Server> StartServer(const structServerKind &kind, const std::string &szDir, std::size_t *ptrAt,
 										   const std::vector<std::string> &environment = {})
 {
 	std::unique_ptr<Server> ptrServer(new Server(kind.szProgram, szDir, environment, kind.arguments));
-	bool bReady = kind.dwCapacity == TargetServer().dwCapacity
-					  ? ptrServer->WaitFor("Listening to 127.0.0.1 on configuration port 4001\n", ptrAt)
-					  : ptrServer->WaitFor("corvale_serverapplication_nt\n", ptrAt);
-	if (!bReady || !WaitListening(wDataPort))
+	bool bTarget = kind.dwCapacity == TargetServer().dwCapacity;
+	bool bReady = bTarget ? ptrServer->WaitFor("Listening to 127.0.0.1 on configuration port 4001\n", ptrAt)
+						  : ptrServer->WaitFor("corvale_serverapplication_nt\n", ptrAt);
+	/* The target prints its line before its configuration server listens. */
+	if (!bReady || !WaitListening(wDataPort) || (bTarget && !WaitListening(wConfigurationPort)))
 		ptrServer.reset();
 	return ptrServer;
 }
@@ -208,10 +178,9 @@ inline enOutcome TransferRetrying(const std::vector<double> &in, unsigned *ptrRe
 	}
 }
 
-/* One connection attempt to the data port with a receive window of
- * iWindow bytes (0: the system's), set before the connection stands; -1
- * when it is not taken. */
-inline int ConnectWithWindow(int iWindow)
+/* A socket for the data port whose receive window is iWindow bytes (0: the
+ * system's), set before any connection stands. */
+inline int WindowedSocket(int iWindow)
 {
 	int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	if (s < 0)
@@ -223,16 +192,33 @@ inline int ConnectWithWindow(int iWindow)
 	timeval limit = {10, 0};
 	setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 	setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+	return s;
+}
+
+/* A connection to the data port with a receive window of iWindow bytes (0:
+ * the system's); -1 when none is taken within iSeconds. A refused attempt
+ * is made again on a new socket: the host server renews its listener
+ * between two clients. */
+inline int ConnectWithWindow(int iWindow, int iSeconds = 30)
+{
 	sockaddr_in server = {};
 	server.sin_family = AF_INET;
 	server.sin_port = htons(wDataPort);
 	inet_pton(AF_INET, szServerAddress, &server.sin_addr);
-	if (uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) != 0)
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+	for (;;)
 	{
+		int s = WindowedSocket(iWindow);
+		if (s < 0)
+			return -1;
+		if (uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0)
+			return s;
+		int iError = errno;
 		close(s);
-		return -1;
+		if (iError != ECONNREFUSED || std::chrono::steady_clock::now() >= deadline)
+			return -1;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
 	}
-	return s;
 }
 
 /* Closes a socket with a reset instead of an orderly end. */

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -47,23 +48,42 @@ TEST(ReportRevisionLevel, PrintsBannerAndOverwritesRevision)
 }
 
 // Each test case runs in its own process, so the spinner starts fresh here.
+// The time it shows is checked against the clock read around each call, not
+// against how fast a loaded machine gets through the loop.
 TEST(ShowPinwheel, GlyphChangesEverySecondCallAndCountIsShared)
 {
 	classAPILibrary first;
 	classAPILibrary second;
 	const char glyphs[] = {'-', '\\', '|', '/'};
+	const std::regex line("\r\\[(.)\\] ([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]+) ");
+	time_t tFirstBefore = 0, tFirstAfter = 0;
 	for (int i = 0; i < 10; ++i)
 	{
+		SCOPED_TRACE(testing::Message() << "call " << i);
 		classAPILibrary &lib = (i % 3 == 2) ? second : first;
 		testing::internal::CaptureStdout();
+		time_t tBefore = time(nullptr);
 		EXPECT_EQ(lib.ShowPinwheel(), ecAPIFunctionSuccessful);
+		time_t tAfter = time(nullptr);
 		std::string out = testing::internal::GetCapturedStdout();
-		// The run takes well under a second, but may cross one second boundary.
-		std::string expect0 = std::string("\r[") + glyphs[(i % 8) / 2] + "] 00:00:00:" +
-							  std::to_string(i) + " ";
-		std::string expect1 = std::string("\r[") + glyphs[(i % 8) / 2] + "] 00:00:01:" +
-							  std::to_string(i) + " ";
-		EXPECT_TRUE(out == expect0 || out == expect1) << "call " << i << ": " << out;
+		if (i == 0)
+		{
+			tFirstBefore = tBefore;
+			tFirstAfter = tAfter;
+		}
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+		EXPECT_EQ(m[1].str(), std::string(1, glyphs[(i % 8) / 2]));
+		EXPECT_EQ(m[5].str(), std::to_string(i));
+		long lElapsed = std::stol(m[2].str()) * 3600 + std::stol(m[3].str()) * 60 + std::stol(m[4].str());
+		// The first call starts the clock; each later one shows the seconds
+		// since, which lie between the readings around the two calls.
+		if (i == 0)
+		{
+			EXPECT_EQ(lElapsed, 0);
+		}
+		EXPECT_GE(lElapsed, long(tBefore - tFirstAfter));
+		EXPECT_LE(lElapsed, long(tAfter - tFirstBefore));
 	}
 }
 
