@@ -22,9 +22,8 @@ namespace
 using namespace serverprocess;
 
 /* How long the sender waits for the server to close after a configuration:
- * the bitstream is played over JTAG, and the player yields the processor at
- * every clock edge, which on a loaded machine under the sanitizers has taken
- * more than a minute. */
+ * the bitstream is played over JTAG one clock edge at a time, which on a
+ * loaded machine under the sanitizers has taken more than a minute. */
 const int kConfigurationSeconds = 300;
 
 bool TransferWorks(std::size_t n, unsigned uSeed)

@@ -101,11 +101,13 @@ TEST_P(Soak, TenThousandTransfersLeaveNothingBehind)
 }
 
 /* How long one reconfiguration may take: tavconfigure waits as long for the
- * server to close, and a data client as long in the listener's backlog. The
- * bitstream is played over JTAG, and the player yields the processor at every
- * clock edge, which on a loaded machine under the sanitizers has taken more
- * than a minute. */
+ * server to close. The bitstream is played over JTAG one clock edge at a
+ * time, which on a loaded machine under the sanitizers has taken more than a
+ * minute. */
 const int kReconfigurationSeconds = 300;
+/* How long a data client waits for its answer: longer than the sender's
+ * wait, since it may have come before the request did. */
+const int kClientPatienceSeconds = kReconfigurationSeconds + 60;
 /* How long the data clients keep coming at most: the test's reconfigurations
  * and the transfers between them. */
 const int kClientSeconds = 6 * kReconfigurationSeconds;
@@ -182,7 +184,7 @@ public:
 	{
 		std::unique_lock<std::mutex> guard(lock);
 		bHeld = true;
-		return changed.wait_for(guard, std::chrono::seconds(kReconfigurationSeconds), [this] { return uBusy == 0; });
+		return changed.wait_for(guard, std::chrono::seconds(kClientPatienceSeconds), [this] { return uBusy == 0; });
 	}
 
 	void Resume()
@@ -208,7 +210,7 @@ private:
 			unsigned uSeed = uClient * 1000003u + n;
 			std::vector<double> in = Values(1 + uSeed % 2048, uSeed);
 			/* A client may wait out a whole reconfiguration in the backlog. */
-			switch (TryTransfer(in, kReconfigurationSeconds))
+			switch (TryTransfer(in, kClientPatienceSeconds))
 			{
 			case ecServed: ++served; break;
 			case ecRefused: ++refused; break;
