@@ -10,6 +10,7 @@
 
 #include <support/privatenetwork.h>
 #include <support/socketio.h>
+#include <support/sockettable.h>
 #include <support/testfiles.h>
 #include <support/uninterrupted.h>
 
@@ -36,6 +37,7 @@ namespace hostapps
 {
 using socketio::ReceiveAll;
 using socketio::SendAll;
+using sockettable::Listening;
 
 /* Moves the test process, once, into a network of its own with only the
  * loopback up; the programs it starts share it. A port picked as free then
@@ -201,24 +203,6 @@ inline int ConnectWhenListening(uint16_t wPort, Process *ptrServer)
 		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	}
 	return -1;
-}
-
-/* True when a socket listens on port wPort in this network, as its table
- * of TCP sockets shows: no connection is made, which the host server would
- * take for a client. */
-inline bool Listening(uint16_t wPort)
-{
-	std::ifstream table("/proc/net/tcp");
-	std::string szLine;
-	std::getline(table, szLine); /* the heading */
-	while (std::getline(table, szLine))
-	{
-		unsigned uPort = 0, uState = 0;
-		if (std::sscanf(szLine.c_str(), " %*u: %*x:%x %*x:%*x %x", &uPort, &uState) == 2 && uPort == wPort &&
-			uState == 0x0A)
-			return true;
-	}
-	return false;
 }
 
 /* Waits (bounded) until something listens on wPort; false when the server

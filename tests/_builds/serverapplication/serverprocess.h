@@ -16,6 +16,7 @@
 
 #include <support/privatenetwork.h>
 #include <support/socketio.h>
+#include <support/sockettable.h>
 #include <support/uninterrupted.h>
 
 #include <arpa/inet.h>
@@ -49,6 +50,7 @@ using privatenetwork::LoopbackUp;
 using privatenetwork::PrivateNetwork;
 using socketio::ReceiveAll;
 using socketio::SendAll;
+using sockettable::Listening;
 
 const uint16_t wDataPort = 4000;
 const uint16_t wConfigurationPort = 4001;
@@ -248,26 +250,6 @@ inline bool Listens(uint16_t wPort)
 	bool bConnected = uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0;
 	close(s);
 	return bConnected;
-}
-
-/* True when a socket of this network listens on the TCP port (read from
- * /proc, so nothing connects to the server). */
-inline bool Listening(uint16_t wPort)
-{
-	std::ifstream in("/proc/self/net/tcp");
-	std::string szLine;
-	std::getline(in, szLine);
-	while (std::getline(in, szLine))
-	{
-		std::istringstream fields(szLine);
-		std::string szSlot, szLocal, szRemote, szState;
-		fields >> szSlot >> szLocal >> szRemote >> szState;
-		std::size_t colon = szLocal.find(':');
-		if (colon != std::string::npos && szState == "0A" &&
-			std::stoul(szLocal.substr(colon + 1), nullptr, 16) == wPort)
-			return true;
-	}
-	return false;
 }
 
 /* Waits (bounded) until something listens on the port. */
