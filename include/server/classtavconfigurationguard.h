@@ -17,8 +17,8 @@
  *                                  configuration port (default: this host,
  *                                  127.0.0.1 and the server's own address)
  *   TAVSERVER_PART_LIMIT           largest bitstream or module in bytes,
- *                                  decimal or 0x hexadecimal (default
- *                                  67108864, 64 MiB)
+ *                                  1 or more, decimal or 0x hexadecimal
+ *                                  (default 67108864, 64 MiB)
  * A setting that is unset or empty takes its default. The server checks all
  * three when it starts (TAVServerDefaultAddress, before main spawns any
  * task) and refuses to run with one it cannot serve with: one ERROR line,
@@ -187,6 +187,10 @@ inline void TAVCheckPartLimit(const char *szSetting)
 	unsigned long dwLimit;
 	if (TAVParsePartLimit(szSetting, &dwLimit) == FALSE)
 		TAVRefuseSetting("TAVSERVER_PART_LIMIT", szSetting, "is not a number of bytes.");
+	/* Every configuration carries a part of one byte or more: a limit of 0
+	 * would refuse them all. */
+	if (dwLimit == 0)
+		TAVRefuseSetting("TAVSERVER_PART_LIMIT", szSetting, "leaves no room for a part; it must be 1 or more.");
 }
 
 /* The address main starts the server on, in storage that outlives every

@@ -406,6 +406,10 @@ TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
 		 "ERROR :: TAVSERVER_PART_LIMIT \"18446744073709551616\" is not a number of bytes."},
 		{"limit of a hexadecimal prefix only", "TAVSERVER_PART_LIMIT=0x",
 		 "ERROR :: TAVSERVER_PART_LIMIT \"0x\" is not a number of bytes."},
+		{"limit of 0", "TAVSERVER_PART_LIMIT=0",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"0\" leaves no room for a part; it must be 1 or more."},
+		{"limit of 0 in hexadecimal", "TAVSERVER_PART_LIMIT=0x0",
+		 "ERROR :: TAVSERVER_PART_LIMIT \"0x0\" leaves no room for a part; it must be 1 or more."},
 	};
 	for (const structBadSetting &c : settings)
 	{
