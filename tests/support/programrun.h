@@ -5,7 +5,8 @@
  *
  * Options: another environment (TracedEnvironment gives the one that
  * preloads the tests' file-trace library), another user (a root test that
- * drops its rights), standard output into a file of the caller's.
+ * drops its rights), standard output into a file of the caller's, a time
+ * limit past which the program is killed and the running test fails.
  */
 #ifndef TESTS_SUPPORT_PROGRAMRUN_H
 #define TESTS_SUPPORT_PROGRAMRUN_H
@@ -14,9 +15,11 @@
 #include <support/uninterrupted.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -34,6 +37,7 @@ struct structRunOptions
 	const std::vector<std::string> *ptrEnv = nullptr; /* nullptr: this process's environment */
 	int iUid = -1;									 /* >= 0: run as this user (and group) */
 	const char *szStdoutFile = nullptr;				 /* an existing file standard output goes to */
+	int iLimitSeconds = 0;							 /* > 0: the longest the program may run */
 };
 
 struct structRunResult
@@ -42,6 +46,24 @@ struct structRunResult
 	std::string szOut;
 	std::string szErr;
 };
+
+/* Waits for pid, at most iSeconds: a program still running then is killed
+ * and the running test fails, naming it. True once pid has exited. */
+inline bool WaitBounded(pid_t pid, int iSeconds, const std::string &szProgram, int *ptrStatus)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+	do
+	{
+		pid_t done = uninterrupted::WaitPid(pid, ptrStatus, WNOHANG);
+		if (done != 0)
+			return done == pid;
+		uninterrupted::Sleep(std::chrono::milliseconds(1));
+	} while (std::chrono::steady_clock::now() < deadline);
+	kill(pid, SIGKILL);
+	uninterrupted::WaitPid(pid, ptrStatus, 0);
+	ADD_FAILURE() << szProgram << " did not end within " << iSeconds << " s and was killed";
+	return false;
+}
 
 /* argv[0] is the program's path. */
 inline structRunResult Run(std::vector<std::string> argv, const std::string &szWorkDir,
@@ -78,7 +100,8 @@ inline structRunResult Run(std::vector<std::string> argv, const std::string &szW
 		_exit(127);
 	}
 	int iWaitStatus = 0;
-	bool bWaited = uninterrupted::WaitPid(pid, &iWaitStatus, 0) == pid;
+	bool bWaited = options.iLimitSeconds > 0 ? WaitBounded(pid, options.iLimitSeconds, argv[0], &iWaitStatus)
+											 : uninterrupted::WaitPid(pid, &iWaitStatus, 0) == pid;
 	structRunResult r;
 	r.iStatus = bWaited && WIFEXITED(iWaitStatus) ? WEXITSTATUS(iWaitStatus) : -1;
 	namespace fs = std::filesystem;
