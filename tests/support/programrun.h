@@ -131,4 +131,150 @@ inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibr
 
 } // namespace programrun
 
+/*
+ * A program started and left running, for a test that signals it while it
+ * works: standard input from /dev/null, standard output and error into
+ * .stdout and .stderr of the capture directory. The child takes SIGINT,
+ * SIGTERM and SIGHUP with their default action and unblocked, whatever the
+ * test was started with (a shell without job control starts it with SIGINT
+ * ignored), and then ignores those the test names, as nohup would. Every
+ * wait is bounded; a program still running when the object goes is killed
+ * and reaped, so a failed test leaves no process behind.
+ */
+#include <signal.h>
+#include <string.h>
+
+#include <chrono>
+#include <thread>
+
+namespace programrun
+{
+
+class RunningProgram
+{
+public:
+	enum enWaitResult
+	{
+		ecReady,   /* what was awaited holds, the program still runs */
+		ecEnded,   /* the program has ended */
+		ecTimedOut /* neither within the bound */
+	};
+
+	/* argv[0] is the program's path. */
+	RunningProgram(std::vector<std::string> argv, const std::string &szWorkDir, const std::string &szCaptureDir,
+				   const std::vector<int> &ignoredSignals = {})
+		: szErrPath(szCaptureDir + "/.stderr")
+	{
+		const std::string szOutPath = szCaptureDir + "/.stdout";
+		std::vector<char *> ptrArgv;
+		for (std::string &a : argv)
+			ptrArgv.push_back(a.data());
+		ptrArgv.push_back(nullptr);
+		pid = fork();
+		if (pid < 0)
+			throw std::runtime_error("fork failed");
+		if (pid == 0)
+		{
+			int in = open("/dev/null", O_RDONLY);
+			int out = open(szOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			int err = open(szErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			if (in < 0 || out < 0 || err < 0 || chdir(szWorkDir.c_str()) != 0 || dup2(in, 0) < 0 ||
+				dup2(out, 1) < 0 || dup2(err, 2) < 0)
+				_exit(127);
+			StopSignalsByDefault(ignoredSignals);
+			execv(ptrArgv[0], ptrArgv.data());
+			_exit(127);
+		}
+	}
+	~RunningProgram()
+	{
+		if (bEnded)
+			return;
+		kill(pid, SIGKILL);
+		uninterrupted::WaitPid(pid, &iWaitStatus, 0);
+	}
+	RunningProgram(const RunningProgram &) = delete;
+	RunningProgram &operator=(const RunningProgram &) = delete;
+
+	bool Signal(int iSignal) const { return kill(pid, iSignal) == 0; }
+
+	/* Waits at most `limit`, looking every few milliseconds, until fnReady()
+	 * holds while the program runs, or until the program has ended. */
+	template <typename Ready> enWaitResult WaitFor(std::chrono::milliseconds limit, Ready fnReady)
+	{
+		const auto deadline = std::chrono::steady_clock::now() + limit;
+		for (;;)
+		{
+			if (Ended())
+				return ecEnded;
+			if (fnReady())
+				return ecReady;
+			if (std::chrono::steady_clock::now() >= deadline)
+				return ecTimedOut;
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+	}
+
+	/* Waits at most `limit` for the end; true once the program has ended. */
+	bool WaitEnd(std::chrono::milliseconds limit)
+	{
+		return WaitFor(limit, [] { return false; }) == ecEnded;
+	}
+
+	/* Once ended: how, as waitpid tells it. */
+	int WaitStatus() const { return iWaitStatus; }
+	bool EndedBy(int iSignal) const { return bEnded && WIFSIGNALED(iWaitStatus) && WTERMSIG(iWaitStatus) == iSignal; }
+
+	/* How the program stands, for a failure message. */
+	std::string Describe() const
+	{
+		if (!bEnded)
+			return "still runs";
+		if (WIFEXITED(iWaitStatus))
+			return "exited with status " + std::to_string(WEXITSTATUS(iWaitStatus));
+		if (WIFSIGNALED(iWaitStatus))
+			return "was ended by signal " + std::to_string(WTERMSIG(iWaitStatus)) + " (" +
+				   strsignal(WTERMSIG(iWaitStatus)) + ")";
+		return "ended with wait status " + std::to_string(iWaitStatus);
+	}
+
+	/* What it wrote to standard error so far. */
+	std::string Stderr() const { return testfiles::ReadFile(szErrPath); }
+
+private:
+	bool Ended()
+	{
+		if (!bEnded && uninterrupted::WaitPid(pid, &iWaitStatus, WNOHANG) == pid)
+			bEnded = true;
+		return bEnded;
+	}
+
+	/* In the child, before exec: only async-signal-safe calls. */
+	static void StopSignalsByDefault(const std::vector<int> &ignoredSignals)
+	{
+		struct sigaction act;
+		memset(&act, 0, sizeof act);
+		sigemptyset(&act.sa_mask);
+		sigset_t set;
+		sigemptyset(&set);
+		for (int iSignal : {SIGINT, SIGTERM, SIGHUP})
+		{
+			act.sa_handler = SIG_DFL;
+			for (int iIgnored : ignoredSignals)
+				if (iIgnored == iSignal)
+					act.sa_handler = SIG_IGN;
+			sigaction(iSignal, &act, nullptr);
+			sigaddset(&set, iSignal);
+		}
+		sigprocmask(SIG_UNBLOCK, &set, nullptr);
+	}
+
+	std::string szErrPath;
+	pid_t pid = -1;
+	int iWaitStatus = 0;
+	bool bEnded = false;
+};
+
+} // namespace programrun
+
 #endif

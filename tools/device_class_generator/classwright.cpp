@@ -17,13 +17,16 @@
  * Every path is checked against the file system's limits before the first
  * file is opened. Exit status 0 after a successful run; after any failure 1,
  * with one line on standard error in which text from the input is shown
- * escaped.
+ * escaped. A stop by SIGINT, SIGTERM or SIGHUP removes the temporaries and
+ * ends the program by that signal; it waits while the files are put in place,
+ * so a set is never half replaced.
  */
 #include "devicetemplates.h"
 #include "registerlist.h"
 
 #include <tools/common/pathfit.h>
 #include <tools/common/quotedtext.h>
+#include <tools/common/stopcleanup.h>
 
 #include <cctype>
 #include <cerrno>
@@ -167,7 +170,29 @@ struct structOutput
 	bool bExclusive; /* published only where nothing exists yet */
 	std::string szTemporary;
 	std::FILE *fp = nullptr;
+	int iStopSlot = -1; /* the temporary's entry for the stop handler */
 };
+
+/* Creates the output's temporary exclusively and registers it for the stop
+ * handler at once; false with errno set when it cannot be created. */
+bool OpenTemporary(structOutput &out, const std::string &szTemporary)
+{
+	stopcleanup::StopHold hold;
+	out.fp = std::fopen(szTemporary.c_str(), "wbx");
+	if (!out.fp)
+		return false;
+	out.szTemporary = szTemporary;
+	out.iStopSlot = stopcleanup::Register(szTemporary.c_str());
+	return true;
+}
+
+/* The temporary is renamed or removed: no longer the stop handler's. */
+void ForgetTemporary(structOutput &out)
+{
+	stopcleanup::Unregister(out.iStopSlot);
+	out.iStopSlot = -1;
+	out.szTemporary.clear();
+}
 
 class OutputSet
 {
@@ -209,10 +234,7 @@ public:
 			{
 				ulSeed = ulSeed * 6364136223846793005ul + 1442695040888963407ul;
 				std::string szTemporary = TemporaryPath(szDir, szStem, (ulSeed >> 24) & 0xFFFFFFFFul);
-				out.fp = std::fopen(szTemporary.c_str(), "wbx");
-				if (out.fp)
-					out.szTemporary = szTemporary;
-				else if (errno != EEXIST)
+				if (!OpenTemporary(out, szTemporary) && errno != EEXIST)
 					break;
 			}
 			if (!out.fp)
@@ -225,9 +247,11 @@ public:
 		return true;
 	}
 
-	/* Closes the temporaries and puts them in place, or leaves everything as it was. */
+	/* Closes the temporaries and puts them in place, or leaves everything as it
+	 * was; a stop waits for either. */
 	bool Commit(std::string &szError)
 	{
+		stopcleanup::StopHold hold;
 		for (structOutput &out : outputs)
 		{
 			bool bOk = !std::ferror(out.fp);
@@ -271,7 +295,7 @@ public:
 				Discard();
 				return false;
 			}
-			out.szTemporary.clear();
+			ForgetTemporary(out);
 		}
 		Discard();
 		return true;
@@ -286,9 +310,10 @@ private:
 			if (out.fp)
 				std::fclose(out.fp);
 			out.fp = nullptr;
+			stopcleanup::StopHold hold;
 			if (!out.szTemporary.empty())
 				std::remove(out.szTemporary.c_str());
-			out.szTemporary.clear();
+			ForgetTemporary(out);
 		}
 	}
 	static void Unpublish(const std::vector<std::string> &published)
@@ -304,6 +329,7 @@ private:
 
 int main(int argc, char **argv)
 {
+	stopcleanup::Install();
 	std::printf("unitsmith\n");
 
 	if (argc != 4)

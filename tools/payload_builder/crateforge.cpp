@@ -18,9 +18,12 @@
  * The payload is written to a temporary file beside szname and renamed over it
  * only once complete, so a failed run never leaves a partial payload behind
  * nor touches a file that was there before. Paths of any length are accepted.
+ * A stop by SIGINT, SIGTERM or SIGHUP removes the temporary and ends the
+ * program by that signal, the old file untouched.
  */
 #include <include/server/classtavpayload.h>
 #include <tools/common/quotedtext.h>
+#include <tools/common/stopcleanup.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -342,7 +345,15 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 	std::string szTempPath = DirectoryOf(szFinalPath) + "/.cratestamp.XXXXXX";
 	std::vector<char> szTemplate(szTempPath.begin(), szTempPath.end());
 	szTemplate.push_back('\0');
-	int fdOut = mkstemp(szTemplate.data());
+	int fdOut;
+	int iSlot = -1;
+	{
+		/* Registered as it is made: a stop in between would leave it behind. */
+		stopcleanup::StopHold theHold;
+		fdOut = mkstemp(szTemplate.data());
+		if (fdOut >= 0)
+			iSlot = stopcleanup::Register(szTemplate.data());
+	}
 	if (fdOut < 0)
 	{
 		*ptrError = SystemError(theRequest.szPayloadPath, "cannot create payload file", errno);
@@ -387,6 +398,8 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 		*ptrError = SystemError(theRequest.szPayloadPath, "cannot write payload file", errno);
 		bOk = false;
 	}
+	/* Renamed or removed, and no longer the handler's, at once. */
+	stopcleanup::StopHold theHold;
 	if (bOk && rename(szTempPath.c_str(), szFinalPath.c_str()) != 0)
 	{
 		*ptrError = SystemError(theRequest.szPayloadPath, "cannot replace payload file", errno);
@@ -394,6 +407,7 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 	}
 	if (!bOk)
 		unlink(szTempPath.c_str());
+	stopcleanup::Unregister(iSlot);
 	return bOk;
 }
 
@@ -401,6 +415,7 @@ bool BuildPayload(const structPayloadRequest &theRequest, std::string *ptrError)
 
 int main(int argc, char **argv)
 {
+	stopcleanup::Install();
 	printf("%s\n", szProgramName);
 	if (argc != 11)
 	{

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
 
 using namespace classwrighttest;
 
@@ -510,4 +514,109 @@ TEST_F(ClasswrightUnwritable, WriteProtectedHeader)
 		<< r.err;
 	EXPECT_EQ(ScratchTree::Snapshot(dir), before);
 }
+
+/* Registers enough that writing their class (some 800 MB of text) takes
+ * seconds, several times as long as reading the list, so a stop sent once the
+ * temporaries appear finds them still being written. */
+constexpr unsigned kStopListRecords = 300000;
+
+const std::string &StopList()
+{
+	static const std::string list = [] {
+		std::string s;
+		char line[64];
+		for (unsigned i = 0; i < kStopListRecords; ++i)
+		{
+			std::snprintf(line, sizeof line, "R%u %X %u 8 1 1 1 0 apiDWORD\n", i, i & 0xFFFFu, (i % 4) * 8);
+			s += line;
+		}
+		return s;
+	}();
+	return list;
+}
+
+std::set<std::string> EntriesOf(const fs::path &dir)
+{
+	std::set<std::string> names;
+	for (auto &e : fs::directory_iterator(dir))
+		names.insert(e.path().filename().string());
+	return names;
+}
+
+bool HasTemporary(const fs::path &dir)
+{
+	for (const std::string &name : EntriesOf(dir))
+		if (name.rfind(".classprobe.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+			return true;
+	return false;
+}
+
+struct StopCase
+{
+	const char *name;
+	int signal;    /* sent while the temporaries exist */
+	bool ignored;  /* ignored when classwright starts (nohup, a background job); SIGTERM then ends it */
+	int endSignal; /* the signal classwright must end by */
+};
+
+void PrintTo(const StopCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightStop : public ::testing::TestWithParam<StopCase>
+{
+};
+
+// Stopped while it writes a large class, classwright removes its temporaries
+// and ends by the signal; the files that were there stay as they were. A stop
+// signal that was ignored when it started stays ignored.
+TEST_P(ClasswrightStop, RemovesItsTemporariesAndKeepsTheOldFiles)
+{
+	const StopCase &c = GetParam();
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.txt", StopList());
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	std::vector<std::string> names = OutputNames("probe");
+	names.push_back("classprobe.html");
+	for (const std::string &name : names)
+		WriteFile(dir / name, "old " + name);
+
+	std::vector<int> ignored;
+	if (c.ignored)
+		ignored.push_back(c.signal);
+	programrun::RunningProgram program({CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"},
+									   tree.WorkDir().string(), tree.root.string(), ignored);
+	const auto kLimit = std::chrono::seconds(30);
+	auto seen = program.WaitFor(kLimit, [&] { return HasTemporary(dir); });
+	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut) << "no temporary within 30 s";
+	ASSERT_EQ(seen, programrun::RunningProgram::ecReady)
+		<< "classwright " << program.Describe() << " before its temporaries were seen (after a whole run: the "
+		<< "test's register list is too small for this machine); stderr: " << program.Stderr();
+	ASSERT_TRUE(program.Signal(c.signal));
+	if (c.ignored)
+	{
+		ASSERT_TRUE(program.Signal(SIGTERM));
+	}
+	ASSERT_TRUE(program.WaitEnd(kLimit)) << "classwright still runs 30 s after the signal";
+	ASSERT_FALSE(WIFEXITED(program.WaitStatus()) && WEXITSTATUS(program.WaitStatus()) == 0)
+		<< "classwright wrote the whole class before the signal reached it: the test's register list is too "
+		   "small for this machine";
+	EXPECT_TRUE(program.EndedBy(c.endSignal))
+		<< "classwright " << program.Describe() << ", expected signal " << c.endSignal << "; stderr: "
+		<< program.Stderr();
+	EXPECT_EQ(EntriesOf(dir), std::set<std::string>(names.begin(), names.end())) << "a temporary is left behind";
+	for (const std::string &name : names)
+	{
+		const std::string text = ReadFile(dir / name);
+		EXPECT_TRUE(text == "old " + name)
+			<< name << " has changed (" << text.size() << " bytes; the fresh class there means classwright put "
+			<< "its files in place before the signal: the test's register list is too small for this machine)";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Signals, ClasswrightStop,
+	::testing::Values(StopCase{"Interrupt", SIGINT, false, SIGINT}, StopCase{"Terminate", SIGTERM, false, SIGTERM},
+					  StopCase{"HangUp", SIGHUP, false, SIGHUP},
+					  StopCase{"InterruptIgnoredAtStart", SIGINT, true, SIGTERM},
+					  StopCase{"HangUpIgnoredAtStart", SIGHUP, true, SIGTERM}),
+	[](const ::testing::TestParamInfo<StopCase> &i) { return std::string(i.param.name); });
 } // namespace

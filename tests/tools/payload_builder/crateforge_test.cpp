@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -404,5 +406,91 @@ TEST_F(CrateforgeTest, LongPathsAreSupported)
 	EXPECT_EQ(ReadFile(szDeep + "/" + szName + ".payload"),
 			  ExpectedPayload(9, {0xABCD, 1, 3, 0, 1}, bitstream, module));
 }
+
+struct StopCase
+{
+	const char *szName;
+	int iSignal;    /* sent while the temporary exists */
+	bool bIgnored;  /* ignored when crateforge starts (nohup, a background job); SIGTERM then ends it */
+	int iEndSignal; /* the signal crateforge must end by */
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+	*os << c.szName;
+}
+
+class CrateforgeStopTest : public CrateforgeTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+std::set<std::string> EntriesOf(const std::string &szDir)
+{
+	std::set<std::string> names;
+	for (auto &e : std::filesystem::directory_iterator(szDir))
+		names.insert(e.path().filename().string());
+	return names;
+}
+
+bool HasTemporary(const std::string &szDir)
+{
+	for (const std::string &szName : EntriesOf(szDir))
+		if (szName.rfind(".cratestamp.", 0) == 0)
+			return true;
+	return false;
+}
+
+// Stopped while it copies a bitstream of 3 GiB (a sparse file: the temporary
+// only grows until the signal), crateforge removes its temporary and ends by
+// the signal; the payload that was there stays as it was. A stop signal that
+// was ignored when it started stays ignored.
+TEST_P(CrateforgeStopTest, RemovesItsTemporaryAndEndsByTheSignal)
+{
+	const StopCase &c = GetParam();
+	const std::string szWork = dir / "work";
+	ASSERT_TRUE(std::filesystem::create_directory(szWork));
+	WriteFile(szWork + "/module.out", RandomBytes(1000, 12));
+	WriteFile(szWork + "/design.bit", std::string());
+	ASSERT_EQ(truncate((szWork + "/design.bit").c_str(), 3ll << 30), 0);
+	const Bytes previous = RandomBytes(5000, 13);
+	WriteFile(szWork + "/payload.bin", previous);
+
+	std::vector<std::string> argv{CRATEFORGE_EXECUTABLE};
+	for (const std::string &a : Args("3", "payload.bin", "module.out", "design.bit"))
+		argv.push_back(a);
+	std::vector<int> ignored;
+	if (c.bIgnored)
+		ignored.push_back(c.iSignal);
+	programrun::RunningProgram program(argv, szWork, dir.Dir(), ignored);
+	const auto kLimit = std::chrono::seconds(30);
+	auto seen = program.WaitFor(kLimit, [&] { return HasTemporary(szWork); });
+	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut) << "no temporary within 30 s";
+	ASSERT_EQ(seen, programrun::RunningProgram::ecReady)
+		<< "crateforge " << program.Describe() << " before its temporary was seen (after a whole copy: the test's "
+		<< "bitstream is too small for this machine); stderr: " << program.Stderr();
+	ASSERT_TRUE(program.Signal(c.iSignal));
+	if (c.bIgnored)
+	{
+		ASSERT_TRUE(program.Signal(SIGTERM));
+	}
+	ASSERT_TRUE(program.WaitEnd(kLimit)) << "crateforge still runs 30 s after the signal";
+	ASSERT_FALSE(WIFEXITED(program.WaitStatus()) && WEXITSTATUS(program.WaitStatus()) == 0)
+		<< "crateforge finished the 3 GiB copy before the signal reached it: the test's bitstream is too "
+		   "small for this machine";
+	EXPECT_TRUE(program.EndedBy(c.iEndSignal))
+		<< "crateforge " << program.Describe() << ", expected signal " << c.iEndSignal << "; stderr: "
+		<< program.Stderr();
+	EXPECT_EQ(EntriesOf(szWork), (std::set<std::string>{"design.bit", "module.out", "payload.bin", "cratestamp.log"}))
+		<< "a temporary is left behind";
+	EXPECT_TRUE(ReadFile(szWork + "/payload.bin") == previous) << "the payload that was there has changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Signals, CrateforgeStopTest,
+	::testing::Values(StopCase{"Interrupt", SIGINT, false, SIGINT}, StopCase{"Terminate", SIGTERM, false, SIGTERM},
+					  StopCase{"HangUp", SIGHUP, false, SIGHUP},
+					  StopCase{"InterruptIgnoredAtStart", SIGINT, true, SIGTERM},
+					  StopCase{"HangUpIgnoredAtStart", SIGHUP, true, SIGTERM}),
+	[](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.szName); });
 
 } // namespace
