@@ -7,6 +7,7 @@
  * preloads the tests' file-trace library), another user (a root test that
  * drops its rights), standard output into a file of the caller's, a time
  * limit past which the program is killed and the running test fails.
+ * RunningProgram starts one and leaves it running, for a test that signals it.
  */
 #ifndef TESTS_SUPPORT_PROGRAMRUN_H
 #define TESTS_SUPPORT_PROGRAMRUN_H
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -129,8 +132,6 @@ inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibr
 	return env;
 }
 
-} // namespace programrun
-
 /*
  * A program started and left running, for a test that signals it while it
  * works: standard input from /dev/null, standard output and error into
@@ -141,15 +142,6 @@ inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibr
  * wait is bounded; a program still running when the object goes is killed
  * and reaped, so a failed test leaves no process behind.
  */
-#include <signal.h>
-#include <string.h>
-
-#include <chrono>
-#include <thread>
-
-namespace programrun
-{
-
 class RunningProgram
 {
 public:
