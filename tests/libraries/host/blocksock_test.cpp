@@ -6,8 +6,12 @@
 #include <platform/windows/loopback.h>
 
 #include <linux/sockios.h>
+#include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,21 +73,92 @@ bool PeerWindowShut(SOCKET s)
 	return false;
 }
 
+// The kernel's scheduling state of a thread of this process ('R', 'S', 'D',
+// ...); 0 when it cannot be read.
+char ThreadState(long nThreadId)
+{
+	char szPath[64];
+	snprintf(szPath, sizeof(szPath), "/proc/self/task/%ld/stat", nThreadId);
+	FILE *pFile = fopen(szPath, "r");
+	if (pFile == NULL)
+		return 0;
+	char szStat[1024];
+	size_t nRead = fread(szStat, 1, sizeof(szStat) - 1, pFile);
+	fclose(pFile);
+	szStat[nRead] = '\0';
+	// The name in parentheses may hold any character; the state follows it.
+	const char *pEnd = strrchr(szStat, ')');
+	return pEnd != NULL && pEnd[1] == ' ' ? pEnd[2] : 0;
+}
+
+// Bytes that the sender has handed to the kernel and the receiver has not
+// read yet: unacknowledged at one end, queued at the other. -1 on failure.
+long BytesInTransit(SOCKET hSender, SOCKET hReceiver)
+{
+	int nUnacknowledged = 0, nQueued = 0;
+	if (ioctl(static_cast<int>(hSender), SIOCOUTQ, &nUnacknowledged) != 0 ||
+		ioctl(static_cast<int>(hReceiver), SIOCINQ, &nQueued) != 0)
+		return -1;
+	return static_cast<long>(nUnacknowledged) + nQueued;
+}
+
+// Receives nBytes in pieces of at most nPiece, waiting for each, and then the
+// end of the stream; never asks for more than is still due. Returns what went
+// wrong, empty when nothing did.
+std::string ReceiveInPieces(SOCKET s, unsigned char *p, size_t nBytes, size_t nPiece,
+							size_t &nReceived)
+{
+	nReceived = 0;
+	while (nReceived < nBytes)
+	{
+		int n = recv(s, reinterpret_cast<char *>(p + nReceived),
+					 std::min(nPiece, nBytes - nReceived), 0);
+		if (n == SOCKET_ERROR && WaitedForReadiness(s, false))
+			continue;
+		if (n == 0)
+			return "the stream ended after " + std::to_string(nReceived) + " of " +
+				   std::to_string(nBytes) + " bytes";
+		if (n < 0)
+			return "receive failed after " + std::to_string(nReceived) + " bytes, error " +
+				   std::to_string(WSAGetLastError());
+		nReceived += static_cast<size_t>(n);
+	}
+	for (;;)
+	{
+		char c;
+		int n = recv(s, &c, 1, 0);
+		if (n == SOCKET_ERROR && WaitedForReadiness(s, false))
+			continue;
+		if (n == 0)
+			return "";
+		if (n > 0)
+			return "more than the " + std::to_string(nBytes) + " bytes sent";
+		return "no end of the stream, error " + std::to_string(WSAGetLastError());
+	}
+}
+
 // A listening socket on 127.0.0.1, a client connected to it and the accepted
-// end, all through CBlockingSocket.
+// end, all through CBlockingSocket. With nBufferBytes, the client's send
+// buffer and the accepted end's receive buffer are fixed at that size (set
+// before the connection, so the window is scaled to it).
 struct ConnectedPair
 {
 	CBlockingSocket listener, served, client;
 	sockaddr_in peer;
+	bool bBuffersFixed = true;
 
-	ConnectedPair()
+	explicit ConnectedPair(int nBufferBytes = 0)
 	{
 		sockaddr_in sa = Address(0);
 		listener.Create(SOCK_STREAM);
 		listener.Bind(&sa);
+		if (nBufferBytes > 0)
+			bBuffersFixed = FixBuffer(listener.hSocket, SO_RCVBUF, nBufferBytes);
 		listener.Listen();
 		sa = Address(PortOf(listener.hSocket));
 		client.Create(SOCK_STREAM);
+		if (nBufferBytes > 0)
+			bBuffersFixed = FixBuffer(client.hSocket, SO_SNDBUF, nBufferBytes) && bBuffersFixed;
 		client.Connect(&sa);
 		memset(&peer, 0, sizeof(peer));
 		listener.Accept(served, &peer);
@@ -93,6 +168,12 @@ struct ConnectedPair
 		CloseQuietly(client);
 		CloseQuietly(served);
 		CloseQuietly(listener);
+	}
+
+	static bool FixBuffer(SOCKET s, int nOption, int nBytes)
+	{
+		return setsockopt(s, SOL_SOCKET, nOption, reinterpret_cast<const char *>(&nBytes),
+						  sizeof(nBytes)) == 0;
 	}
 };
 } // namespace
@@ -311,26 +392,79 @@ TEST(BlockingSocketAccept, InterruptedWaitReturnsFalse)
 	CloseQuietly(listener);
 }
 
+// The stream is many times what the fixed buffers hold, so SendAll's sends
+// are partial and it waits for room between them. The reader holds back
+// until the sending thread is seen asleep inside SendAll, which only its wait
+// for room does, and then takes small pieces so that the sender keeps waiting.
+// The pattern never repeats itself: a piece sent twice or from the wrong place
+// shows as wrong bytes, and the end of the stream after SendAll shows a short
+// count at once.
 TEST(BlockingSocketTransfer, SendAllAndReceiveMoveEveryByte)
 {
-	ConnectedPair pair;
-	std::vector<unsigned char> data = Pattern(100000);
+	const int nBuffer = 128 << 10;
+	const int nTotal = 4 << 20;
+	ConnectedPair pair(nBuffer);
+	ASSERT_TRUE(pair.bBuffersFixed);
+	std::vector<unsigned char> data = Pattern(static_cast<size_t>(nTotal));
 	std::vector<unsigned char> got(data.size());
-	bool bReceived = false;
-	// The accepted end is non-blocking: the helper waits for each piece.
-	std::thread reader([&] { bReceived = ReceiveExactly(pair.served.hSocket, got.data(), got.size()); });
-	EXPECT_EQ(pair.client.SendAll(reinterpret_cast<const char *>(data.data()),
-								  static_cast<int>(data.size()), 10),
-			  100000);
+
+	const long nSenderThread = syscall(SYS_gettid);
+	std::atomic<bool> bSending{false}, bSent{false};
+	bool bSenderWaited = false;
+	long nTakenBeforeReading = -1;
+	size_t nReceived = 0;
+	std::string sReceiveFailure;
+	std::thread reader([&] {
+		// About ten seconds: far more than filling the buffers takes, and less
+		// than the sender's own time-out.
+		for (int nTry = 0; nTry < 10000 && !bSenderWaited; ++nTry)
+		{
+			// A sleep seen between the two flags is one inside SendAll.
+			bool bStarted = bSending;
+			char cState = ThreadState(nSenderThread);
+			if (bSent)
+				break;
+			bSenderWaited = bStarted && cState == 'S';
+			if (!bSenderWaited)
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		nTakenBeforeReading = BytesInTransit(pair.client.hSocket, pair.served.hSocket);
+		// The accepted end is non-blocking: each piece is waited for.
+		sReceiveFailure = ReceiveInPieces(pair.served.hSocket, got.data(), got.size(), 4096,
+										  nReceived);
+	});
+	int nSent = -1;
+	bSending = true;
+	Caught c = CatchSocketError([&] {
+		nSent = pair.client.SendAll(reinterpret_cast<const char *>(data.data()), nTotal, 10);
+		bSent = true;
+	});
+	bSent = true;
+	// Whatever SendAll did, the reader sees the end of the stream at once.
+	shutdown(static_cast<int>(pair.client.hSocket), SHUT_WR);
 	reader.join();
-	EXPECT_TRUE(bReceived);
-	EXPECT_EQ(got, data);
+
+	EXPECT_FALSE(c.bThrown) << c.sMessage;
+	EXPECT_EQ(nSent, nTotal);
+	EXPECT_TRUE(bSenderWaited) << "SendAll never waited for room in the send buffer";
+	EXPECT_GT(nTakenBeforeReading, 0);
+	EXPECT_LT(nTakenBeforeReading, nTotal) << "the sends were not partial";
+	EXPECT_EQ(sReceiveFailure, "");
+	EXPECT_EQ(nReceived, got.size());
+	size_t nFirstWrong = static_cast<size_t>(
+		std::mismatch(got.begin(), got.begin() + static_cast<long>(nReceived), data.begin()).first -
+		got.begin());
+	EXPECT_EQ(nFirstWrong, nReceived) << "wrong byte at " << nFirstWrong << " of " << nTotal;
 
 	ASSERT_TRUE(SendAll(pair.served.hSocket, "hello", 5));
 	char buf[16] = {};
-	int nTotal = 0;
-	while (nTotal < 5)
-		nTotal += pair.client.Receive(buf + nTotal, 5 - nTotal, 10);
+	int nBack = 0;
+	while (nBack < 5)
+	{
+		int n = pair.client.Receive(buf + nBack, 5 - nBack, 10);
+		ASSERT_GT(n, 0) << "the stream back ended after " << nBack << " bytes";
+		nBack += n;
+	}
 	EXPECT_STREQ(buf, "hello");
 }
 
