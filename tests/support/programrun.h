@@ -5,7 +5,8 @@
  *
  * Options: another environment (TracedEnvironment gives the one that
  * preloads the tests' file-trace library), another user (a root test that
- * drops its rights), standard output into a file of the caller's.
+ * drops its rights), standard output into a file of the caller's, a time
+ * limit past which the program is killed and the running test fails.
  */
 #ifndef TESTS_SUPPORT_PROGRAMRUN_H
 #define TESTS_SUPPORT_PROGRAMRUN_H
@@ -14,9 +15,13 @@
 #include <support/uninterrupted.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -34,6 +39,7 @@ struct structRunOptions
 	const std::vector<std::string> *ptrEnv = nullptr; /* nullptr: this process's environment */
 	int iUid = -1;									 /* >= 0: run as this user (and group) */
 	const char *szStdoutFile = nullptr;				 /* an existing file standard output goes to */
+	int iLimitSeconds = 0;							 /* > 0: the longest the program may run */
 };
 
 struct structRunResult
@@ -42,6 +48,43 @@ struct structRunResult
 	std::string szOut;
 	std::string szErr;
 };
+
+/* True once the child pid has ended, within iLimitMs; its status is left to
+ * be collected. A kernel without process descriptors is asked every
+ * millisecond. */
+inline bool EndsWithin(pid_t pid, int iLimitMs)
+{
+	const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+	if (fd >= 0)
+	{
+		pollfd ready = {fd, POLLIN, 0};
+		const bool bEnded = uninterrupted::Poll(&ready, 1, iLimitMs) > 0;
+		close(fd);
+		return bEnded;
+	}
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iLimitMs);
+	do
+	{
+		siginfo_t info{};
+		if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+			return true;
+		uninterrupted::Sleep(std::chrono::milliseconds(1));
+	} while (std::chrono::steady_clock::now() < deadline);
+	return false;
+}
+
+/* Waits for pid, at most iSeconds: a program still running then is killed
+ * and the running test fails, naming it. True once pid has exited. */
+inline bool WaitBounded(pid_t pid, int iSeconds, const std::string &szProgram, int *ptrStatus)
+{
+	const bool bEnded = EndsWithin(pid, iSeconds * 1000);
+	if (!bEnded)
+		kill(pid, SIGKILL);
+	const bool bWaited = uninterrupted::WaitPid(pid, ptrStatus, 0) == pid;
+	if (!bEnded)
+		ADD_FAILURE() << szProgram << " did not end within " << iSeconds << " s and was killed";
+	return bEnded && bWaited;
+}
 
 /* argv[0] is the program's path. */
 inline structRunResult Run(std::vector<std::string> argv, const std::string &szWorkDir,
@@ -78,7 +121,8 @@ inline structRunResult Run(std::vector<std::string> argv, const std::string &szW
 		_exit(127);
 	}
 	int iWaitStatus = 0;
-	bool bWaited = uninterrupted::WaitPid(pid, &iWaitStatus, 0) == pid;
+	bool bWaited = options.iLimitSeconds > 0 ? WaitBounded(pid, options.iLimitSeconds, argv[0], &iWaitStatus)
+											 : uninterrupted::WaitPid(pid, &iWaitStatus, 0) == pid;
 	structRunResult r;
 	r.iStatus = bWaited && WIFEXITED(iWaitStatus) ? WEXITSTATUS(iWaitStatus) : -1;
 	namespace fs = std::filesystem;

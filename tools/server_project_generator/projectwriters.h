@@ -68,6 +68,11 @@ inline std::string LowerCase(std::string s)
 	return s;
 }
 
+/* The notice in the banner that opens both server class files. taskloom
+ * replaces an existing server class file only when its head holds it: the
+ * library's own classes share the folders and the names' form. */
+inline constexpr char kServerClassNotice[] = "This file is written by taskloom, the server project generator,";
+
 /* Server class: libraries/server/class<lname>.cpp, include/server/class<lname>.h. */
 std::string WriteServerClassSource(const structProject &project);
 std::string WriteServerClassHeader(const structProject &project);

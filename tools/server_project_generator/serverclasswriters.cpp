@@ -61,7 +61,7 @@ std::string TabComment(const std::string &szWords, int nIndent = 1)
 std::string BannerOneToThree()
 {
 	return TabOpeningRow() + Heading("i.", "Notices.") + OpeningRow() +
-		   PadTo("          This file is written by taskloom, the server project generator,", 75) + "\n" +
+		   PadTo(Repeat(' ', 10) + kServerClassNotice, 75) + "\n" +
 		   PadTo("          from the device list of its server; it is written anew on every", 75) + "\n" +
 		   PadTo("          run of the generator.", 75) + "\n" + ClosingRow() + OpeningRow() +
 		   Heading("ii.", "Serial Number.") + OpeningRow() + BannerBody("S/N-20010101000000") + OpeningRow() +

@@ -12,11 +12,14 @@
  * Everything that can be checked is checked before the first file is made:
  * the names (C identifiers: they become paths, classes and macros), the
  * device list (read once, under the name as typed, and handed to every
- * writer), the directories the tree hangs from, and every path of the tree,
- * which must fit the file system. The tree is then built in a fixed order,
- * with paths from the root; the working directory never moves. Exit status 0
- * after a complete run; after any failure 1, with one line on standard error
- * in which text from the input is shown escaped.
+ * writer), the directories the tree hangs from, every path of the tree,
+ * which must fit the file system, and the server class files: the library's
+ * own classes lie beside them under names of the same form, so an existing
+ * one is replaced only when its banner holds taskloom's notice. The tree is
+ * then built in a fixed order, with paths from the root; the working
+ * directory never moves. Exit status 0 after a complete run; after any
+ * failure 1, with one line on standard error in which text from the input
+ * is shown escaped.
  */
 #include "projectwriters.h"
 
@@ -52,6 +55,10 @@ const char *const kLaunchScripts[] = {"startserver.bat", "startclient.bat", "mak
 /* Directories below the root that the tree hangs from; taskloom makes none of them. */
 const char *const kRequiredDirs[] = {"_builds/_", "_builds/server", "_builds/host", "libraries/server",
 									 "include/server"};
+
+/* How much of a server class file's head is searched for the notice: the
+ * banner holding it opens the file. */
+constexpr std::size_t kBannerBytes = 4096;
 
 /* A failure with its one line for standard error. */
 struct Failure
@@ -162,6 +169,75 @@ void CheckDevices(const std::vector<std::string> &devices, const std::string &sz
 	}
 }
 
+/* szWhat and the reason errno gives. */
+std::string Because(const std::string &szWhat)
+{
+	const int iError = errno;
+	return szWhat + ": " + std::strerror(iError);
+}
+
+/* Up to uMost bytes from the start of the open file fd; false on a read error. */
+bool ReadHead(int fd, std::size_t uMost, std::string *ptrHead)
+{
+	ptrHead->assign(uMost, '\0');
+	std::size_t done = 0;
+	while (done < uMost)
+	{
+		ssize_t n = read(fd, &(*ptrHead)[done], uMost - done);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return false;
+		if (n == 0)
+			break;
+		done += static_cast<std::size_t>(n);
+	}
+	ptrHead->resize(done);
+	return true;
+}
+
+/* Why the regular file szPath is not a server class taskloom wrote, or empty when it is. */
+std::string WhyNotOwnFile(const std::string &szPath)
+{
+	int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return Because("cannot be read");
+	struct stat st;
+	std::string szHead, szWhy;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+		szWhy = "is not a regular file";
+	else if (!ReadHead(fd, kBannerBytes, &szHead))
+		szWhy = Because("cannot be read");
+	else if (szHead.find(kServerClassNotice) == std::string::npos)
+		szWhy = "taskloom did not write";
+	close(fd);
+	return szWhy;
+}
+
+/* Why taskloom may not replace what lies at szPath, or empty when nothing
+ * is there or it is a server class taskloom wrote. Only a regular file is
+ * opened, so a pipe or a device there is neither waited on nor woken. */
+std::string WhyNotReplaceable(const std::string &szPath)
+{
+	struct stat st;
+	if (lstat(szPath.c_str(), &st) != 0)
+		return errno == ENOENT ? std::string() : Because("cannot be examined");
+	if (stat(szPath.c_str(), &st) != 0)
+		return errno == ENOENT ? "is a link to nothing" : Because("cannot be examined");
+	if (!S_ISREG(st.st_mode))
+		return "is not a regular file";
+	return WhyNotOwnFile(szPath);
+}
+
+/* The server class file szPath must be absent or one taskloom wrote. */
+void CheckReplaceable(const structProject &p, const std::string &szPath)
+{
+	const std::string szWhy = WhyNotReplaceable(szPath);
+	if (!szWhy.empty())
+		throw Failure{"the server name " + Quoted(p.szName) + " would replace " + Escaped(szPath) + ", which " +
+					  szWhy};
+}
+
 /*
  * The one line for a path that does not fit: it names the input name to
  * shorten, the longest of the server's and the device's names that the part
@@ -206,8 +282,8 @@ std::string RootDir(const structProject &p) { return p.szRootPath.empty() ? "/" 
 /*
  * Writes the tree below the root; every path it is given is relative to the
  * root. A checking writer walks the same tree and makes nothing: it only
- * checks that each path fits the file system, and stops at the first that
- * does not.
+ * checks that each path fits the file system, and that each server class
+ * file may be replaced, and stops at the first that does not.
  */
 class TreeWriter
 {
@@ -265,6 +341,14 @@ public:
 			throw Failure{SystemError("cannot write", szPath)};
 	}
 
+	/* A server class file, which may replace only one taskloom wrote. */
+	template <class Text> void ServerClassFile(const std::string &szFile, Text text) const
+	{
+		File(szFile, text);
+		if (ptrFit)
+			CheckReplaceable(p, Path(szFile));
+	}
+
 	void EmptyFile(const std::string &szFile) const
 	{
 		File(szFile, [] { return std::string(); });
@@ -293,8 +377,8 @@ public:
 	explicit ProjectBuilder(const structProject &project) : p(project), tree(project) {}
 
 	/* The tree is walked twice: once checking that every path fits the file
-	 * system, so that a name too long for it stops the run before the first
-	 * file, and once writing. */
+	 * system and that no server class file of another's is in the way, so
+	 * that either stops the run before the first file, and once writing. */
 	void Build() const
 	{
 		PathFit fit(RootDir(p));
@@ -311,8 +395,8 @@ private:
 		tree.File("_builds/_/" + p.szLname + ".dsw", [&] { return WriteStudioWorkspace(p); });
 		LaunchScripts("bin/debug/bin");
 		LaunchScripts("bin/release/bin");
-		tree.File("libraries/server/class" + p.szLname + ".cpp", [&] { return WriteServerClassSource(p); });
-		tree.File("include/server/class" + p.szLname + ".h", [&] { return WriteServerClassHeader(p); });
+		tree.ServerClassFile("libraries/server/class" + p.szLname + ".cpp", [&] { return WriteServerClassSource(p); });
+		tree.ServerClassFile("include/server/class" + p.szLname + ".h", [&] { return WriteServerClassHeader(p); });
 		ApplicationTree();
 		DeviceTree();
 	}

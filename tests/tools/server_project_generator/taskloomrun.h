@@ -6,7 +6,8 @@
  * libraries/server, include/server and, unless told otherwise, bin/debug/bin
  * and bin/release/bin). Run() starts the built executable in root/_builds/_
  * (or another directory below the root) with standard input from /dev/null
- * and captures its exit status, standard output and standard error; with
+ * and captures its exit status, standard output and standard error (a run
+ * that has not ended after kRunLimitSeconds is killed and fails the test); with
  * tracing on it preloads the file-trace library and returns, in order, every
  * directory made, file opened for writing and change of directory, as
  * "d <path>", "f <path>" and "c <path>" with paths relative to the root.
@@ -35,6 +36,11 @@ namespace fs = std::filesystem;
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
+
+/* A run takes a fraction of a second alone and, under the sanitizers on a
+ * machine loaded many times over, up to some tens of seconds: the limit only
+ * stops a run that hangs. */
+constexpr int kRunLimitSeconds = 120;
 
 /* The committed copies name this root where a run names its own. */
 const std::string kPlaceholderRoot = "/opt/tav";
@@ -100,6 +106,7 @@ public:
 		options.szCaptureDir = base.string();
 		options.ptrEnv = bTrace ? &env : nullptr;
 		options.szStdoutFile = szStdout;
+		options.iLimitSeconds = kRunLimitSeconds;
 		std::vector<std::string> argv{TASKLOOM_PATH};
 		argv.insert(argv.end(), args.begin(), args.end());
 		programrun::structRunResult run = programrun::Run(argv, cwd.string(), options);
