@@ -16,8 +16,10 @@
 #include <support/uninterrupted.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,22 +52,41 @@ struct structRunResult
 	std::string szErr;
 };
 
+/* True once the child pid has ended, within iLimitMs; its status is left to
+ * be collected. A kernel without process descriptors is asked every
+ * millisecond. */
+inline bool EndsWithin(pid_t pid, int iLimitMs)
+{
+	const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+	if (fd >= 0)
+	{
+		pollfd ready = {fd, POLLIN, 0};
+		const bool bEnded = uninterrupted::Poll(&ready, 1, iLimitMs) > 0;
+		close(fd);
+		return bEnded;
+	}
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iLimitMs);
+	do
+	{
+		siginfo_t info{};
+		if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+			return true;
+		uninterrupted::Sleep(std::chrono::milliseconds(1));
+	} while (std::chrono::steady_clock::now() < deadline);
+	return false;
+}
+
 /* Waits for pid, at most iSeconds: a program still running then is killed
  * and the running test fails, naming it. True once pid has exited. */
 inline bool WaitBounded(pid_t pid, int iSeconds, const std::string &szProgram, int *ptrStatus)
 {
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
-	do
-	{
-		pid_t done = uninterrupted::WaitPid(pid, ptrStatus, WNOHANG);
-		if (done != 0)
-			return done == pid;
-		uninterrupted::Sleep(std::chrono::milliseconds(1));
-	} while (std::chrono::steady_clock::now() < deadline);
-	kill(pid, SIGKILL);
-	uninterrupted::WaitPid(pid, ptrStatus, 0);
-	ADD_FAILURE() << szProgram << " did not end within " << iSeconds << " s and was killed";
-	return false;
+	const bool bEnded = EndsWithin(pid, iSeconds * 1000);
+	if (!bEnded)
+		kill(pid, SIGKILL);
+	const bool bWaited = uninterrupted::WaitPid(pid, ptrStatus, 0) == pid;
+	if (!bEnded)
+		ADD_FAILURE() << szProgram << " did not end within " << iSeconds << " s and was killed";
+	return bEnded && bWaited;
 }
 
 /* argv[0] is the program's path. */

@@ -37,8 +37,10 @@ namespace fs = std::filesystem;
 using testfiles::ReadFile;
 using testfiles::WriteFile;
 
-/* Far longer than any run takes, also under the sanitizers on a busy machine. */
-constexpr int kRunLimitSeconds = 20;
+/* A run takes a fraction of a second alone and, under the sanitizers on a
+ * machine loaded many times over, up to some tens of seconds: the limit only
+ * stops a run that hangs. */
+constexpr int kRunLimitSeconds = 120;
 
 /* The committed copies name this root where a run names its own. */
 const std::string kPlaceholderRoot = "/opt/tav";
