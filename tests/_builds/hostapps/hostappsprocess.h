@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,12 @@ inline std::string Program(const std::string &szName)
 {
 	return std::string(HOSTAPPS_BIN) + "/" + szName;
 }
+
+/* Seconds a program that ends by itself is given to end: far beyond any
+ * delay of a loaded machine. */
+const int nEndSeconds = 60;
+/* Process::Wait's value for a program that did not end within its time. */
+const int nDidNotEnd = -2;
 
 /* A generated program running in szWorkDir, its standard output and error in
  * files there, its standard input empty. Stopped (SIGKILL) when it goes out
@@ -104,17 +111,40 @@ public:
 	Process(const Process &) = delete;
 	Process &operator=(const Process &) = delete;
 
-	/* Waits for the program's own end; its exit status, -1 after a signal. */
-	int Wait()
+	/* Waits, at most iSeconds, for the program's own end; its exit status,
+	 * -1 after a signal, nDidNotEnd when it was still running (it is then
+	 * killed). */
+	int Wait(int iSeconds = nEndSeconds)
 	{
 		if (pid > 0)
 		{
+			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
 			int iStatus = 0;
-			uninterrupted::WaitPid(pid, &iStatus, 0);
+			while (uninterrupted::WaitPid(pid, &iStatus, WNOHANG) == 0)
+			{
+				if (std::chrono::steady_clock::now() >= deadline)
+				{
+					kill(pid, SIGKILL);
+					uninterrupted::WaitPid(pid, nullptr, 0);
+					pid = -1;
+					return iExit = nDidNotEnd;
+				}
+				uninterrupted::Sleep(std::chrono::milliseconds(5));
+			}
 			iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 			pid = -1;
 		}
 		return iExit;
+	}
+
+	/* How the program ended, for a failure's message. */
+	std::string Ending() const
+	{
+		if (pid > 0)
+			return "it is still running";
+		if (iExit == nDidNotEnd)
+			return "it did not end within " + std::to_string(nEndSeconds) + " s and was killed";
+		return iExit < 0 ? "it was ended by a signal" : "it ended with status " + std::to_string(iExit);
 	}
 
 	/* True while the program runs (it has not ended by itself). */
