@@ -81,6 +81,8 @@ protected:
 	static void SetUpTestSuite() { hostapps::OwnNetwork(); }
 
 	testfiles::TempDir dir{"hostroad"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 
 	std::unique_ptr<Process> Client(uint16_t wPort, const std::string &szEndianness = "ecLittleEndian",
 									const std::string &szAddress = "127.0.0.1")
@@ -113,7 +115,7 @@ TEST_F(HostRoad, WrongCommandLinesPrintTheUsageLine)
 	for (const auto &theArgs : theCommandLines)
 	{
 		Process p(hostapps::Program("corvale_clientapplication_nt"), theArgs, dir.Dir());
-		ASSERT_EQ(p.Wait(), 0) << theArgs.size() << " arguments: " << p.Ending();
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << theArgs.size() << " arguments: " << p.Ending();
 		EXPECT_EQ(p.Stdout(), szName + szUsage) << theArgs.size() << " arguments";
 	}
 }
@@ -124,7 +126,7 @@ TEST_F(HostRoad, WithoutSimulationItConnectsNowhere)
 	int fdListen = Listener(&wPort);
 	Process p(hostapps::Program("corvale_clientapplication_nt_nosim"), {"127.0.0.1", std::to_string(wPort), "x"},
 			  dir.Dir());
-	ASSERT_EQ(p.Wait(), 0) << p.Ending();
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending();
 	EXPECT_EQ(p.Stdout(), szName);
 	pollfd pfd{fdListen, POLLIN, 0};
 	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
@@ -138,7 +140,7 @@ TEST_F(HostRoad, WithoutItsLogFileItConnectsNowhere)
 	int fdListen = Listener(&wPort);
 	std::filesystem::create_directory(dir / "corvale_clientapplication_nt.log");
 	auto p = Client(wPort);
-	ASSERT_EQ(p->Wait(), 0) << p->Ending();
+	ASSERT_EQ(p->Wait(hostapps::SecondsLeft(tStart)), 0) << p->Ending();
 	EXPECT_EQ(p->Stdout(), szName);
 	pollfd pfd{fdListen, POLLIN, 0};
 	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";

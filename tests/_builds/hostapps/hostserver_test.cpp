@@ -59,6 +59,8 @@ protected:
 	static void SetUpTestSuite() { hostapps::OwnNetwork(); }
 
 	testfiles::TempDir dir{"hostserver"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 	uint16_t wPort = hostapps::FreePort();
 
 	std::unique_ptr<Process> Start(const std::string &szAddress = "127.0.0.1")
@@ -77,7 +79,7 @@ TEST_F(HostServer, WrongCommandLinesPrintTheUsageLine)
 	for (const auto &theArgs : theCommandLines)
 	{
 		Process p(hostapps::Program("corvale_serverapplication_nt"), theArgs, dir.Dir());
-		ASSERT_EQ(p.Wait(), 0) << theArgs.size() << " arguments: " << p.Ending();
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << theArgs.size() << " arguments: " << p.Ending();
 		EXPECT_EQ(p.Stdout(), szName + szUsage) << theArgs.size() << " arguments";
 		EXPECT_EQ(p.Stderr(), "");
 	}
@@ -89,7 +91,7 @@ TEST_F(HostServer, WithoutSimulationItServesNothing)
 {
 	Process p(hostapps::Program("corvale_serverapplication_nt_nosim"), {"127.0.0.1", std::to_string(wPort)},
 			  dir.Dir());
-	ASSERT_EQ(p.Wait(), 0) << p.Ending();
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending();
 	EXPECT_EQ(p.Stdout(), szName);
 	EXPECT_EQ(hostapps::Connect(wPort), -1);
 }

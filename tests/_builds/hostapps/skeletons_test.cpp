@@ -68,13 +68,16 @@ class Skeletons : public ::testing::Test
 {
 protected:
 	testfiles::TempDir dir{"skeletons"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 
 	/* Runs the program to its end; a fatal failure unless it ended with 0. */
 	void Run(const std::string &szProgram, const std::vector<std::string> &theArgs, std::unique_ptr<Process> *ptrRun)
 	{
 		*ptrRun = std::make_unique<Process>(hostapps::Program(szProgram), theArgs, dir.Dir());
 		Process &p = **ptrRun;
-		ASSERT_EQ(p.Wait(), 0) << szProgram << ": " << p.Ending() << ": " << p.Stdout() << p.Stderr();
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0)
+			<< szProgram << ": " << p.Ending() << ": " << p.Stdout() << p.Stderr();
 		EXPECT_EQ(p.Stderr(), "") << szProgram;
 	}
 };
@@ -133,7 +136,7 @@ TEST_F(Skeletons, TutorialConfiguresTheBoardsFpgaInEachPass)
 	setenv(VXSIM_BOARD_DUMP_VARIABLE, szDump.c_str(), 1);
 	Process p(hostapps::Program("corvale_tutorial_board"), {"3"}, dir.Dir());
 	unsetenv(VXSIM_BOARD_DUMP_VARIABLE);
-	ASSERT_EQ(p.Wait(), 0) << p.Ending() << ": " << p.Stdout() << p.Stderr();
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending() << ": " << p.Stdout() << p.Stderr();
 	EXPECT_EQ(p.Stderr(), "");
 	EXPECT_EQ(Loads(dir.Dir()), 3u);
 	structVxsimBoardDump theDump;
