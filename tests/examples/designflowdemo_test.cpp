@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,13 +26,41 @@
 namespace
 {
 
-/* The demo as a process of its own, its output (both streams) in a file. */
+/* The processes whose parent is this one. */
+std::vector<pid_t> Children()
+{
+	std::vector<pid_t> theChildren;
+	DIR *ptrProc = opendir("/proc");
+	if (ptrProc == nullptr)
+		return theChildren;
+	const std::string szParent = std::to_string(getpid());
+	while (dirent *ptrEntry = readdir(ptrProc))
+	{
+		if (ptrEntry->d_name[0] < '1' || ptrEntry->d_name[0] > '9')
+			continue;
+		/* pid (comm) state ppid ...: the name may hold spaces and parentheses.
+		 * A process that has gone meanwhile has no file left to read. */
+		std::ifstream in("/proc/" + std::string(ptrEntry->d_name) + "/stat");
+		const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		size_t at = s.rfind(')');
+		if (at != std::string::npos && s.compare(at + 4, szParent.size() + 1, szParent + " ") == 0)
+			theChildren.push_back(static_cast<pid_t>(std::stol(ptrEntry->d_name)));
+	}
+	closedir(ptrProc);
+	return theChildren;
+}
+
+/* The demo as a process of its own, its output (both streams) in a file.
+ * This process takes in whatever the demo leaves running when it ends (each
+ * of its programs runs in a session of its own), so that a demo the test
+ * had to kill leaves nothing behind. */
 class Demo
 {
 public:
 	Demo(const std::vector<std::string> &theArgs, const std::string &szOutput, const std::string &szPathFirst = "")
 		: szOutput(szOutput)
 	{
+		prctl(PR_SET_CHILD_SUBREAPER, 1);
 		std::string szPath = szPathFirst.empty() ? "" : szPathFirst + ":" + (getenv("PATH") ? getenv("PATH") : "");
 		std::vector<std::string> theArgv = {DESIGNFLOWDEMO_SCRIPT};
 		theArgv.insert(theArgv.end(), theArgs.begin(), theArgs.end());
@@ -57,14 +89,33 @@ public:
 			_exit(127);
 		}
 	}
+	/* A demo still running is asked to stop (it stops what it started),
+	 * then killed; whatever it left is killed too. */
 	~Demo()
 	{
 		if (pid > 0)
 		{
-			kill(pid, SIGKILL);
-			uninterrupted::WaitPid(pid, nullptr, 0);
+			kill(pid, SIGTERM);
+			if (Wait(30) == nStillRunning)
+			{
+				kill(pid, SIGKILL);
+				uninterrupted::WaitPid(pid, nullptr, 0);
+			}
+		}
+		for (int nRound = 0; nRound < 100; ++nRound)
+		{
+			std::vector<pid_t> theLeft = Children();
+			if (theLeft.empty())
+				break;
+			for (pid_t p : theLeft)
+				kill(p, SIGKILL);
+			for (pid_t p : theLeft)
+				uninterrupted::WaitPid(p, nullptr, 0);
 		}
 	}
+
+	/* Wait's value while the demo runs. */
+	static constexpr int nStillRunning = -2;
 
 	std::string Output() const
 	{
@@ -86,12 +137,13 @@ public:
 		return false;
 	}
 
-	/* Waits (bounded) for the demo to end; its exit status, or -1. */
+	/* Waits (bounded) for the demo to end; its exit status, -1 after a
+	 * signal, nStillRunning when it has not ended. */
 	int Wait(int iSeconds)
 	{
 		for (int i = 0; i < iSeconds * 10 && !Exited(); ++i)
 			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		return iStatus;
+		return Exited() ? iStatus : nStillRunning;
 	}
 
 	void Interrupt() { kill(pid, SIGINT); }
@@ -143,6 +195,7 @@ TEST_F(DesignFlowDemo, RunsTheWholeRoadAndEndsWithAPassingVerdict)
 	Demo demo({TAV_BUILD_DIR, Demo_()}, Path("output.txt"));
 	int iStatus = demo.Wait(600);
 	std::string szOutput = demo.Output();
+	ASSERT_NE(iStatus, Demo::nStillRunning) << "the demo did not end within 600 s:\n" << szOutput;
 	EXPECT_EQ(iStatus, 0) << szOutput;
 	EXPECT_EQ(LastLine(szOutput).rfind("Verdict: PASS - the whole design flow worked", 0), 0u) << szOutput;
 	const char *steps[] = {
@@ -181,6 +234,7 @@ TEST_F(DesignFlowDemo, AnInterruptStopsTheServerItStarted)
 	demo.Interrupt();
 	int iStatus = demo.Wait(120);
 	std::string szOutput = demo.Output();
+	ASSERT_NE(iStatus, Demo::nStillRunning) << "the demo did not end within 120 s of the interrupt:\n" << szOutput;
 	EXPECT_EQ(iStatus, 130) << szOutput;
 	EXPECT_EQ(LastLine(szOutput).rfind("Verdict: STOPPED at step 7", 0), 0u) << szOutput;
 	EXPECT_TRUE(ServerGone(Demo_()));
@@ -195,6 +249,7 @@ TEST_F(DesignFlowDemo, AFailingStepStopsTheServerItStarted)
 	Demo demo({TAV_BUILD_DIR, Demo_()}, Path("output.txt"), Path("bin"));
 	int iStatus = demo.Wait(600);
 	std::string szOutput = demo.Output();
+	ASSERT_NE(iStatus, Demo::nStillRunning) << "the demo did not end within 600 s:\n" << szOutput;
 	EXPECT_EQ(iStatus, 1) << szOutput;
 	EXPECT_EQ(LastLine(szOutput).rfind("Verdict: FAILED at step 7 (Octave calls corvale_mexgateway and gets its vector back): "
 									   "Octave's call failed",
@@ -211,6 +266,7 @@ TEST_F(DesignFlowDemo, ABuildWithoutTheProgramsFailsWithAVerdict)
 	Demo demo({Path("emptybuild"), Demo_()}, Path("output.txt"));
 	int iStatus = demo.Wait(60);
 	std::string szOutput = demo.Output();
+	ASSERT_NE(iStatus, Demo::nStillRunning) << "the demo did not end within 60 s:\n" << szOutput;
 	EXPECT_EQ(iStatus, 1) << szOutput;
 	std::string szLast = LastLine(szOutput);
 	EXPECT_EQ(szLast.rfind("Verdict: FAILED before the first step: ", 0), 0u) << szOutput;
@@ -222,7 +278,9 @@ TEST_F(DesignFlowDemo, LeavesAFolderItDidNotMakeAlone)
 	std::filesystem::create_directory(Demo_());
 	testfiles::WriteFile(Demo_() + "/notes.txt", std::string("mine\n"));
 	Demo demo({TAV_BUILD_DIR, Demo_()}, Path("output.txt"));
-	EXPECT_EQ(demo.Wait(60), 2);
+	const int iStatus = demo.Wait(60);
+	ASSERT_NE(iStatus, Demo::nStillRunning) << "the demo did not end within 60 s:\n" << demo.Output();
+	EXPECT_EQ(iStatus, 2);
 	EXPECT_NE(demo.Output().find("is not a folder an earlier demo made; not touched"), std::string::npos)
 		<< demo.Output();
 	EXPECT_EQ(testfiles::ReadFile(Demo_() + "/notes.txt"), "mine\n");

@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +59,21 @@ inline void OwnNetwork()
 inline std::string Program(const std::string &szName)
 {
 	return std::string(HOSTAPPS_BIN) + "/" + szName;
+}
+
+/* Seconds a test gives the programs that end by themselves, all of them
+ * together: more than twice what the slowest test takes on a loaded machine,
+ * and short of ctest's 120 s, so that a program that never ends fails the
+ * test with a message. */
+const int nTestSeconds = 90;
+/* Process::Wait's value for a program that did not end within its time. */
+const int nDidNotEnd = -2;
+
+/* The seconds left of a test's nTestSeconds begun at tStart (at least one). */
+inline int SecondsLeft(std::chrono::steady_clock::time_point tStart)
+{
+	const auto tUsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - tStart);
+	return std::max(1, nTestSeconds - static_cast<int>(tUsed.count()));
 }
 
 /* A generated program running in szWorkDir, its standard output and error in
@@ -104,17 +121,41 @@ public:
 	Process(const Process &) = delete;
 	Process &operator=(const Process &) = delete;
 
-	/* Waits for the program's own end; its exit status, -1 after a signal. */
-	int Wait()
+	/* Waits, at most iSeconds, for the program's own end; its exit status,
+	 * -1 after a signal, nDidNotEnd when it was still running (it is then
+	 * killed). */
+	int Wait(int iSeconds = nTestSeconds)
 	{
 		if (pid > 0)
 		{
+			iWaitSeconds = iSeconds;
+			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
 			int iStatus = 0;
-			uninterrupted::WaitPid(pid, &iStatus, 0);
+			while (uninterrupted::WaitPid(pid, &iStatus, WNOHANG) == 0)
+			{
+				if (std::chrono::steady_clock::now() >= deadline)
+				{
+					kill(pid, SIGKILL);
+					uninterrupted::WaitPid(pid, nullptr, 0);
+					pid = -1;
+					return iExit = nDidNotEnd;
+				}
+				uninterrupted::Sleep(std::chrono::milliseconds(5));
+			}
 			iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 			pid = -1;
 		}
 		return iExit;
+	}
+
+	/* How the program ended, for a failure's message. */
+	std::string Ending() const
+	{
+		if (pid > 0)
+			return "it is still running";
+		if (iExit == nDidNotEnd)
+			return "it did not end within " + std::to_string(iWaitSeconds) + " s and was killed";
+		return iExit < 0 ? "it was ended by a signal" : "it ended with status " + std::to_string(iExit);
 	}
 
 	/* True while the program runs (it has not ended by itself). */
@@ -150,6 +191,7 @@ private:
 	std::string szErr;
 	pid_t pid = -1;
 	int iExit = -1;
+	int iWaitSeconds = 0;
 };
 
 /* A loopback port nobody listens on at the moment of the call. */

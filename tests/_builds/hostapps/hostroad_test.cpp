@@ -27,18 +27,22 @@ long GoodPasses(const std::string &szOut)
 	return nLast + 1;
 }
 
-/* Waits (bounded) until the program's output satisfies fReady. */
-template <typename F> bool WaitForOutput(Process &p, F fReady)
+/* Waits, at most 30 s, until the program's output satisfies fReady; false
+ * at once when the program, or the one that feeds it, has ended without it.
+ * The bound is time, not a count of readings: an output that grows fast
+ * makes each reading slow. */
+template <typename F> bool WaitForOutput(Process &p, F fReady, Process *ptrFeeder = nullptr)
 {
-	for (int i = 0; i < 4000; ++i)
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (std::chrono::steady_clock::now() < deadline)
 	{
 		if (fReady(p.Stdout()))
 			return true;
-		if (!p.Running())
+		if (!p.Running() || (ptrFeeder != nullptr && !ptrFeeder->Running()))
 			return fReady(p.Stdout());
 		uninterrupted::Sleep(std::chrono::milliseconds(5));
 	}
-	return false;
+	return fReady(p.Stdout());
 }
 
 /* A listening loopback socket on a free port, for stand-in servers. */
@@ -56,12 +60,14 @@ int Listener(uint16_t *ptrPort)
 	return fd;
 }
 
-/* Accepts one connection within ten seconds; -1 when none came. */
-int AcceptOne(int fdListen)
+/* Accepts one connection of the client within ten seconds; -1 when none
+ * came, at once when the client ended without one. */
+int AcceptOne(int fdListen, Process &client)
 {
 	pollfd pfd{fdListen, POLLIN, 0};
-	if (uninterrupted::Poll(&pfd, 1, 10000) != 1)
-		return -1;
+	for (int i = 0; uninterrupted::Poll(&pfd, 1, 100) != 1; ++i)
+		if (i == 100 || (!client.Running() && uninterrupted::Poll(&pfd, 1, 0) != 1))
+			return -1;
 	int fd = uninterrupted::Accept(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
 	timeval tv{10, 0};
 	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -75,6 +81,8 @@ protected:
 	static void SetUpTestSuite() { hostapps::OwnNetwork(); }
 
 	testfiles::TempDir dir{"hostroad"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 
 	std::unique_ptr<Process> Client(uint16_t wPort, const std::string &szEndianness = "ecLittleEndian",
 									const std::string &szAddress = "127.0.0.1")
@@ -83,17 +91,18 @@ protected:
 										 std::vector<std::string>{szAddress, std::to_string(wPort), szEndianness},
 										 dir.Dir(), "client");
 	}
-	/* The generated host server, listening when this returns. Its listener is
-	 * seen in the socket table, not probed: the server would take a probe for
-	 * a client and be renewing its listener, not listening, when the first
-	 * real one came. */
-	std::unique_ptr<Process> Server(uint16_t wPort)
+	/* The generated host server, listening when this returns (a fatal
+	 * failure when it never did). Its listener is seen in the socket table,
+	 * not probed: the server would take a probe for a client and be renewing
+	 * its listener, not listening, when the first real one came. */
+	void Server(uint16_t wPort, std::unique_ptr<Process> *ptrServer)
 	{
-		auto p = std::make_unique<Process>(hostapps::Program("corvale_serverapplication_nt"),
-										   std::vector<std::string>{"127.0.0.1", std::to_string(wPort)}, dir.Dir(),
-										   "server");
-		EXPECT_TRUE(hostapps::WaitUntilListening(wPort, p.get())) << "the server never listened";
-		return p;
+		*ptrServer = std::make_unique<Process>(hostapps::Program("corvale_serverapplication_nt"),
+											   std::vector<std::string>{"127.0.0.1", std::to_string(wPort)},
+											   dir.Dir(), "server");
+		Process &p = **ptrServer;
+		ASSERT_TRUE(hostapps::WaitUntilListening(wPort, &p))
+			<< "the server never listened on port " << wPort << "; " << p.Ending() << ": " << p.Stdout() << p.Stderr();
 	}
 };
 
@@ -106,7 +115,7 @@ TEST_F(HostRoad, WrongCommandLinesPrintTheUsageLine)
 	for (const auto &theArgs : theCommandLines)
 	{
 		Process p(hostapps::Program("corvale_clientapplication_nt"), theArgs, dir.Dir());
-		EXPECT_EQ(p.Wait(), 0);
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << theArgs.size() << " arguments: " << p.Ending();
 		EXPECT_EQ(p.Stdout(), szName + szUsage) << theArgs.size() << " arguments";
 	}
 }
@@ -117,7 +126,7 @@ TEST_F(HostRoad, WithoutSimulationItConnectsNowhere)
 	int fdListen = Listener(&wPort);
 	Process p(hostapps::Program("corvale_clientapplication_nt_nosim"), {"127.0.0.1", std::to_string(wPort), "x"},
 			  dir.Dir());
-	EXPECT_EQ(p.Wait(), 0);
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending();
 	EXPECT_EQ(p.Stdout(), szName);
 	pollfd pfd{fdListen, POLLIN, 0};
 	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
@@ -131,7 +140,7 @@ TEST_F(HostRoad, WithoutItsLogFileItConnectsNowhere)
 	int fdListen = Listener(&wPort);
 	std::filesystem::create_directory(dir / "corvale_clientapplication_nt.log");
 	auto p = Client(wPort);
-	EXPECT_EQ(p->Wait(), 0);
+	ASSERT_EQ(p->Wait(hostapps::SecondsLeft(tStart)), 0) << p->Ending();
 	EXPECT_EQ(p->Stdout(), szName);
 	pollfd pfd{fdListen, POLLIN, 0};
 	EXPECT_EQ(poll(&pfd, 1, 0), 0) << "nobody connected";
@@ -147,9 +156,11 @@ TEST_F(HostRoad, WithoutItsLogFileItConnectsNowhere)
 TEST_F(HostRoad, ClientAndServerAgreeOnEveryVector)
 {
 	const uint16_t wPort = hostapps::FreePort();
-	auto pServer = Server(wPort);
+	std::unique_ptr<Process> pServer;
+	ASSERT_NO_FATAL_FAILURE(Server(wPort, &pServer));
 	auto pClient = Client(wPort);
-	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 50; }));
+	ASSERT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 50; }))
+		<< "no 50 good passes; the client " << pClient->Ending() << ": " << pClient->Stdout();
 	pClient->Stop();
 	ASSERT_TRUE(pServer->Running());
 	pServer->Stop();
@@ -179,15 +190,20 @@ TEST_F(HostRoad, ClientAndServerAgreeOnEveryVector)
 TEST_F(HostRoad, ALengthInTheWrongByteOrderIsRefused)
 {
 	const uint16_t wPort = hostapps::FreePort();
-	auto pServer = Server(wPort);
+	std::unique_ptr<Process> pServer;
+	ASSERT_NO_FATAL_FAILURE(Server(wPort, &pServer));
 	auto pClient = Client(wPort, "ecServerBigEndian");
 	const std::string szWarning = "WARNING :: Refused a transfer of 2097152 elements; the vectors hold 65536.\n";
-	EXPECT_TRUE(WaitForOutput(*pServer, [&](const std::string &s) { return s.find(szWarning + szWarning) != std::string::npos; }));
+	ASSERT_TRUE(WaitForOutput(
+		*pServer, [&](const std::string &s) { return s.find(szWarning + szWarning) != std::string::npos; }, pClient.get()))
+		<< "no two refusals; the server " << pServer->Ending() << ", the client " << pClient->Ending() << ": "
+		<< pServer->Stdout();
 	pClient->Stop();
 	EXPECT_EQ(GoodPasses(pClient->Stdout()), 0);
 	EXPECT_NE(pClient->Stdout().find("Data Lost\n"), std::string::npos);
 	auto pLittle = Client(wPort);
-	EXPECT_TRUE(WaitForOutput(*pLittle, [](const std::string &s) { return GoodPasses(s) >= 5; }));
+	ASSERT_TRUE(WaitForOutput(*pLittle, [](const std::string &s) { return GoodPasses(s) >= 5; }))
+		<< "no 5 good passes after the refusals; the client " << pLittle->Ending() << ": " << pLittle->Stdout();
 	pLittle->Stop();
 	EXPECT_TRUE(pServer->Running());
 }
@@ -211,8 +227,8 @@ TEST_F(HostRoad, TheRecordCarriesTheLengthInTheServersByteOrder)
 		uint16_t wPort = 0;
 		int fdListen = Listener(&wPort);
 		auto pClient = Client(wPort, c.szEndianness);
-		int fd = AcceptOne(fdListen);
-		ASSERT_GE(fd, 0) << c.szEndianness;
+		int fd = AcceptOne(fdListen, *pClient);
+		ASSERT_GE(fd, 0) << c.szEndianness << ": the client never connected; " << pClient->Ending();
 		std::vector<uint8_t> r(40);
 		ASSERT_TRUE(hostapps::ReceiveAll(fd, r.data(), r.size())) << c.szEndianness;
 		EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 4), std::vector<uint8_t>(c.ucLength, c.ucLength + 4))
@@ -249,8 +265,8 @@ TEST_F(HostRoad, APassIsGoodOnlyWhenTheWholeOutputArrivedEqual)
 		auto pClient = Client(wPort);
 		for (int nPass = 0; nPass < 3; ++nPass)
 		{
-			int fd = AcceptOne(fdListen);
-			ASSERT_GE(fd, 0) << c.szWhat;
+			int fd = AcceptOne(fdListen, *pClient);
+			ASSERT_GE(fd, 0) << c.szWhat << ", pass " << nPass << ": the client never connected; " << pClient->Ending();
 			std::vector<uint8_t> r(40);
 			std::vector<double> v(nVectorSize);
 			ASSERT_TRUE(hostapps::ReceiveAll(fd, r.data(), r.size()));
@@ -264,20 +280,20 @@ TEST_F(HostRoad, APassIsGoodOnlyWhenTheWholeOutputArrivedEqual)
 			if (c.ecAnswer != ecShort)
 			{
 				uint8_t ucAck = 0;
-				EXPECT_TRUE(hostapps::ReceiveAll(fd, &ucAck, 1));
+				ASSERT_TRUE(hostapps::ReceiveAll(fd, &ucAck, 1)) << c.szWhat << ", pass " << nPass << ": no acknowledgement";
 				EXPECT_EQ(ucAck, 1);
 			}
 			close(fd);
 		}
 		// The third pass has ended once its result is out.
-		EXPECT_TRUE(WaitForOutput(*pClient, [&](const std::string &s) {
+		ASSERT_TRUE(WaitForOutput(*pClient, [&](const std::string &s) {
 			if (c.ecAnswer == ecEcho)
 				return GoodPasses(s) >= 3;
 			size_t n = 0;
 			for (size_t i = s.find("Data Lost\n"); i != std::string::npos; i = s.find("Data Lost\n", i + 1))
 				++n;
 			return n >= 3;
-		})) << c.szWhat;
+		})) << c.szWhat << ": no result of the third pass; the client " << pClient->Ending() << ": " << pClient->Stdout();
 		pClient->Stop();
 		close(fdListen);
 		const std::string szOut = pClient->Stdout();
@@ -303,7 +319,8 @@ TEST_F(HostRoad, WithoutAServerPassesAreLostUntilItComes)
 {
 	const uint16_t wPort = hostapps::FreePort();
 	auto pClient = Client(wPort);
-	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }));
+	ASSERT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }))
+		<< "no lost pass without a server; the client " << pClient->Ending() << ": " << pClient->Stdout();
 	const std::string szBefore = pClient->Stdout();
 	for (const char *szLine : {"ERROR :: Transfer failed on function control receive.\n",
 							   "ERROR :: Transfer Failed on vector send.\n", "ERROR :: Transfer Failed on vector receive.\n",
@@ -311,13 +328,16 @@ TEST_F(HostRoad, WithoutAServerPassesAreLostUntilItComes)
 		EXPECT_NE(szBefore.find(szLine), std::string::npos) << szLine;
 	EXPECT_EQ(GoodPasses(szBefore), 0);
 
-	auto pServer = Server(wPort);
-	EXPECT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 10; }));
+	std::unique_ptr<Process> pServer;
+	ASSERT_NO_FATAL_FAILURE(Server(wPort, &pServer));
+	ASSERT_TRUE(WaitForOutput(*pClient, [](const std::string &s) { return GoodPasses(s) >= 10; }))
+		<< "no 10 good passes once the server came; the client " << pClient->Ending() << ": " << pClient->Stdout();
 	pClient->Stop();
 	pServer->Stop();
 
 	auto pLong = Client(wPort, "ecLittleEndian", std::string(200, '1'));
-	EXPECT_TRUE(WaitForOutput(*pLong, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }));
+	ASSERT_TRUE(WaitForOutput(*pLong, [](const std::string &s) { return s.find("Data Lost\n") != std::string::npos; }))
+		<< "no lost pass to a cut address; the client " << pLong->Ending() << ": " << pLong->Stdout();
 	EXPECT_TRUE(pLong->Running());
 	pLong->Stop();
 	EXPECT_EQ(pLong->Stderr(), "");

@@ -59,6 +59,8 @@ protected:
 	static void SetUpTestSuite() { hostapps::OwnNetwork(); }
 
 	testfiles::TempDir dir{"hostserver"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 	uint16_t wPort = hostapps::FreePort();
 
 	std::unique_ptr<Process> Start(const std::string &szAddress = "127.0.0.1")
@@ -77,7 +79,7 @@ TEST_F(HostServer, WrongCommandLinesPrintTheUsageLine)
 	for (const auto &theArgs : theCommandLines)
 	{
 		Process p(hostapps::Program("corvale_serverapplication_nt"), theArgs, dir.Dir());
-		EXPECT_EQ(p.Wait(), 0);
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << theArgs.size() << " arguments: " << p.Ending();
 		EXPECT_EQ(p.Stdout(), szName + szUsage) << theArgs.size() << " arguments";
 		EXPECT_EQ(p.Stderr(), "");
 	}
@@ -89,7 +91,7 @@ TEST_F(HostServer, WithoutSimulationItServesNothing)
 {
 	Process p(hostapps::Program("corvale_serverapplication_nt_nosim"), {"127.0.0.1", std::to_string(wPort)},
 			  dir.Dir());
-	EXPECT_EQ(p.Wait(), 0);
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending();
 	EXPECT_EQ(p.Stdout(), szName);
 	EXPECT_EQ(hostapps::Connect(wPort), -1);
 }
@@ -104,7 +106,8 @@ TEST_F(HostServer, ServesEveryLengthUpToItsVectors)
 		auto p = Start(szAddress);
 		unsigned uSeed = 1;
 		for (size_t n : {size_t(1), size_t(0), size_t(7), size_t(8192), size_t(65535), size_t(65536), size_t(3)})
-			EXPECT_TRUE(hostapps::Exchange(wPort, Values(n, uSeed++), p.get())) << n << " elements";
+			ASSERT_TRUE(hostapps::Exchange(wPort, Values(n, uSeed++), p.get()))
+				<< "no round trip of " << n << " elements; the server " << p->Ending() << ": " << p->Stdout();
 		EXPECT_TRUE(p->Running());
 		p->Stop();
 		EXPECT_EQ(p->Stdout(), szName);
@@ -118,7 +121,7 @@ TEST_F(HostServer, ServesEveryLengthUpToItsVectors)
 TEST_F(HostServer, RefusesHostileRecordsAndServesOn)
 {
 	auto p = Start();
-	ASSERT_TRUE(hostapps::Exchange(wPort, Values(16, 0), p.get()));
+	ASSERT_TRUE(hostapps::Exchange(wPort, Values(16, 0), p.get())) << "no first round trip; the server " << p->Ending();
 
 	struct structCase
 	{
@@ -154,11 +157,12 @@ TEST_F(HostServer, RefusesHostileRecordsAndServesOn)
 		ASSERT_TRUE(hostapps::SendAll(fd, c.theBytes.data(), c.theBytes.size())) << c.szWhat;
 		if (c.bRefused)
 		{
-			EXPECT_TRUE(hostapps::PeerClosed(fd)) << c.szWhat;
+			ASSERT_TRUE(hostapps::PeerClosed(fd)) << c.szWhat << ": the server did not close";
 			++nRefused;
 		}
-		EXPECT_TRUE(hostapps::HangUp(fd)) << c.szWhat;
-		EXPECT_TRUE(hostapps::Exchange(wPort, Values(100, uSeed++), p.get())) << "after " << c.szWhat;
+		ASSERT_TRUE(hostapps::HangUp(fd)) << c.szWhat << ": the server did not close after the client";
+		ASSERT_TRUE(hostapps::Exchange(wPort, Values(100, uSeed++), p.get()))
+			<< "no round trip after " << c.szWhat << "; the server " << p->Ending() << ": " << p->Stdout();
 	}
 	EXPECT_TRUE(p->Running());
 	p->Stop();
@@ -177,10 +181,11 @@ TEST_F(HostServer, DropsAClientThatSaysNothing)
 {
 	auto p = Start();
 	int fdSilent = hostapps::ConnectWhenListening(wPort, p.get());
-	ASSERT_GE(fdSilent, 0);
-	EXPECT_TRUE(hostapps::PeerClosed(fdSilent));
+	ASSERT_GE(fdSilent, 0) << "the server never listened; " << p->Ending();
+	const bool bDropped = hostapps::PeerClosed(fdSilent);
 	close(fdSilent);
-	EXPECT_TRUE(hostapps::Exchange(wPort, Values(64, 3), p.get()));
+	ASSERT_TRUE(bDropped) << "the silent client was not dropped";
+	EXPECT_TRUE(hostapps::Exchange(wPort, Values(64, 3), p.get())) << "no round trip after the silent client";
 }
 
 // Another program listens on the port: the server says so once and tries
@@ -209,7 +214,7 @@ TEST_F(HostServer, APortHeldByAnotherProgramIsReportedOnceAndRetriedSlowly)
 	EXPECT_EQ(p->Stdout(), szName + szWarning);
 
 	close(fdHolder);
-	EXPECT_TRUE(hostapps::Exchange(wPort, Values(256, 5), p.get()));
+	EXPECT_TRUE(hostapps::Exchange(wPort, Values(256, 5), p.get())) << "no round trip once the port was free";
 	p->Stop();
 	EXPECT_EQ(p->Stdout(), szName + szWarning);
 }

@@ -68,13 +68,17 @@ class Skeletons : public ::testing::Test
 {
 protected:
 	testfiles::TempDir dir{"skeletons"};
+	/* The start of the test's time for programs that end by themselves. */
+	const std::chrono::steady_clock::time_point tStart = std::chrono::steady_clock::now();
 
-	std::unique_ptr<Process> Run(const std::string &szProgram, const std::vector<std::string> &theArgs)
+	/* Runs the program to its end; a fatal failure unless it ended with 0. */
+	void Run(const std::string &szProgram, const std::vector<std::string> &theArgs, std::unique_ptr<Process> *ptrRun)
 	{
-		auto p = std::make_unique<Process>(hostapps::Program(szProgram), theArgs, dir.Dir());
-		EXPECT_EQ(p->Wait(), 0) << szProgram;
-		EXPECT_EQ(p->Stderr(), "") << szProgram;
-		return p;
+		*ptrRun = std::make_unique<Process>(hostapps::Program(szProgram), theArgs, dir.Dir());
+		Process &p = **ptrRun;
+		ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0)
+			<< szProgram << ": " << p.Ending() << ": " << p.Stdout() << p.Stderr();
+		EXPECT_EQ(p.Stderr(), "") << szProgram;
 	}
 };
 
@@ -88,7 +92,8 @@ TEST_F(Skeletons, RunTheirPassesAndLeaveAnEmptyLog)
 		for (size_t nPasses : {size_t(0), size_t(1), size_t(3)})
 		{
 			const std::string szName = std::string("corvale_") + szApp;
-			auto p = Run(szName, {std::to_string(nPasses)});
+			std::unique_ptr<Process> p;
+			ASSERT_NO_FATAL_FAILURE(Run(szName, {std::to_string(nPasses)}, &p));
 			const std::string szOut = p->Stdout();
 			ASSERT_EQ(szOut.substr(0, szName.size() + 1), szName + "\n") << szApp;
 			EXPECT_TRUE(MarksPasses(szOut.substr(szName.size() + 1), nPasses)) << szApp << ": " << szOut;
@@ -103,7 +108,8 @@ TEST_F(Skeletons, WrongCommandLinesPrintTheUsageLine)
 		for (const auto &theArgs : {std::vector<std::string>{}, std::vector<std::string>{"1", "2"}})
 		{
 			const std::string szName = std::string("corvale_") + szApp;
-			auto p = Run(szName, theArgs);
+			std::unique_ptr<Process> p;
+			ASSERT_NO_FATAL_FAILURE(Run(szName, theArgs, &p));
 			EXPECT_EQ(p->Stdout(), szName + "\nusage :: " + szName + " dwtestiterations\n");
 			EXPECT_FALSE(std::filesystem::exists(dir / (szName + ".log")));
 		}
@@ -114,7 +120,8 @@ TEST_F(Skeletons, WrongCommandLinesPrintTheUsageLine)
 TEST_F(Skeletons, TutorialLoadsThePayloadInEachPass)
 {
 	testfiles::WriteFile(dir / "test.tav", Payload());
-	auto p = Run("corvale_tutorial", {"3"});
+	std::unique_ptr<Process> p;
+	ASSERT_NO_FATAL_FAILURE(Run("corvale_tutorial", {"3"}, &p));
 	EXPECT_TRUE(MarksPasses(p->Stdout().substr(std::string("corvale_tutorial\n").size()), 3)) << p->Stdout();
 	EXPECT_EQ(Loads(dir.Dir()), 3u);
 }
@@ -129,7 +136,7 @@ TEST_F(Skeletons, TutorialConfiguresTheBoardsFpgaInEachPass)
 	setenv(VXSIM_BOARD_DUMP_VARIABLE, szDump.c_str(), 1);
 	Process p(hostapps::Program("corvale_tutorial_board"), {"3"}, dir.Dir());
 	unsetenv(VXSIM_BOARD_DUMP_VARIABLE);
-	EXPECT_EQ(p.Wait(), 0);
+	ASSERT_EQ(p.Wait(hostapps::SecondsLeft(tStart)), 0) << p.Ending() << ": " << p.Stdout() << p.Stderr();
 	EXPECT_EQ(p.Stderr(), "");
 	EXPECT_EQ(Loads(dir.Dir()), 3u);
 	structVxsimBoardDump theDump;
@@ -166,7 +173,8 @@ TEST_F(Skeletons, TutorialUsesNoPayloadItCouldNotRead)
 	for (const auto &c : theCases)
 	{
 		testfiles::WriteFile(dir / "test.tav", c.theBytes);
-		auto p = Run("corvale_tutorial", {"2"});
+		std::unique_ptr<Process> p;
+		ASSERT_NO_FATAL_FAILURE(Run("corvale_tutorial", {"2"}, &p)) << c.szWhat;
 		EXPECT_TRUE(MarksPasses(p->Stdout().substr(std::string("corvale_tutorial\n").size()), 2))
 			<< c.szWhat << ": " << p->Stdout();
 		EXPECT_EQ(Loads(dir.Dir()), 0u) << c.szWhat;
@@ -178,7 +186,8 @@ TEST_F(Skeletons, TutorialUsesNoPayloadItCouldNotRead)
 TEST_F(Skeletons, TutorialWithoutSimulationDoesNothing)
 {
 	testfiles::WriteFile(dir / "test.tav", Payload());
-	auto p = Run("corvale_tutorial_nosim", {"3"});
+	std::unique_ptr<Process> p;
+	ASSERT_NO_FATAL_FAILURE(Run("corvale_tutorial_nosim", {"3"}, &p));
 	EXPECT_EQ(p->Stdout(), "corvale_tutorial\n");
 	EXPECT_EQ(Loads(dir.Dir()), 0u);
 }
@@ -192,7 +201,8 @@ TEST_F(Skeletons, WithoutTheirLogFileTheyRunNoPass)
 	{
 		const std::string szName = std::string("corvale_") + szApp;
 		std::filesystem::create_directory(dir / (szName + ".log")); /* a directory is no file, even for root */
-		auto p = Run(szName, {"2"});
+		std::unique_ptr<Process> p;
+		ASSERT_NO_FATAL_FAILURE(Run(szName, {"2"}, &p));
 		EXPECT_EQ(p->Stdout(), szName + "\n");
 	}
 	EXPECT_EQ(Loads(dir.Dir()), 0u);

@@ -46,16 +46,31 @@ const char *const szServerPrelude =
 	/* 0A listening; 05, 06, 07: closed on the server's side (FIN_WAIT2, TIME_WAIT, CLOSE). */
 	"  r = any(strcmp(states, '0A')) && all(ismember(states, {'0A', '05', '06', '07'}));\n"
 	"end\n"
+	/* True once the server's process has ended (a zombie included). */
+	"function r = gone(pid)\n"
+	"  try\n"
+	"    s = fileread(sprintf('/proc/%d/stat', pid));\n"
+	"  catch\n"
+	"    r = true; return;\n"
+	"  end\n"
+	"  r = any(s(find(s == ')', 1, 'last') + 2) == 'ZX');\n"
+	"end\n"
+	/* Once the server failed to get ready, every later call fails at once. */
 	"function waitready(port)\n"
+	"  global server_pid server_lost\n"
+	"  if ~isempty(server_lost), error('%s before', server_lost); end\n"
 	"  for k = 1:4000\n"
 	/* The table is read listeners first, then connections, and not at one
 	 * instant: one reading can show the listener the server is closing with
 	 * the connection it closes after it. A second reading, begun after the
 	 * first ended, can only show the listener that follows. */
 	"    if ready(port) && ready(port), return; end\n"
+	"    if gone(server_pid)\n"
+	"      server_lost = sprintf('the server on port %d has ended', port); error(server_lost);\n"
+	"    end\n"
 	"    pause(0.005);\n"
 	"  end\n"
-	"  error('the server on port %d never got ready', port);\n"
+	"  server_lost = sprintf('the server on port %d never got ready', port); error(server_lost);\n"
 	"end\n"
 	"function r = call(Vi, FC)\n"
 	"  waitready(FC.wPort);\n"
@@ -90,7 +105,8 @@ std::string Script(const structServerCase &c)
 	for (unsigned n : c.lengths)
 		szLengths += " " + std::to_string(n);
 	std::string s = szServerPrelude;
-	s += "p = " + p + "; pid = " + std::to_string(c.pid) + ";\n";
+	s += "p = " + p + "; pid = " + std::to_string(c.pid) + ";\n"
+		 "global server_pid; server_pid = pid;\n";
 	s += "for n = [" + szLengths + "]\n"
 		 "  report(sprintf('len%d', n), @() call(values(n), fc(p, n)));\n"
 		 "end\n";

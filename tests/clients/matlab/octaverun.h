@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -23,10 +25,15 @@ namespace octaverun
 
 inline std::string Quote(const std::string &s) { return "'" + s + "'"; }
 
+/* Seconds an Octave run is given before it is stopped: far beyond any run
+ * of a loaded machine, well within the test's own limit. */
+const int nOctaveSeconds = 60;
+
 /* Octave's view of a call: what it printed, and its exit status. */
 struct structOctaveRun
 {
 	int nStatus;
+	bool bStopped; /* it had not ended within nOctaveSeconds */
 	std::string szOutput;
 	std::map<std::string, std::string> cases; /* case name -> rest of its line */
 };
@@ -79,10 +86,12 @@ inline structOctaveRun RunOctave(const std::string &szBody)
 	/* A leading statement makes the file a script that may define functions. */
 	testfiles::WriteFile(szScript, std::string("1;\n") + szPrelude + szBody + "printf('CASE alive OK\\n');\n");
 	std::string szOutput = dir / "output.txt";
-	std::string szCommand = "cd " + Quote(dir.Dir()) + " && " OCTAVE_CLI
-							" --no-gui --norc --no-history --no-window-system --quiet calls.m > output.txt 2>&1";
+	/* timeout(1) ends a run that hangs: 124 after its signal, 137 after the kill that follows. */
+	std::string szCommand = "cd " + Quote(dir.Dir()) + " && timeout -k 5 " + std::to_string(nOctaveSeconds) +
+							" " OCTAVE_CLI " --no-gui --norc --no-history --no-window-system --quiet calls.m < /dev/null > output.txt 2>&1";
 	structOctaveRun run;
 	run.nStatus = std::system(szCommand.c_str());
+	run.bStopped = WIFEXITED(run.nStatus) && (WEXITSTATUS(run.nStatus) == 124 || WEXITSTATUS(run.nStatus) == 137);
 	run.szOutput = testfiles::ReadFile(szOutput);
 	for (size_t start = 0, end; (end = run.szOutput.find('\n', start)) != std::string::npos; start = end + 1)
 	{
@@ -106,6 +115,7 @@ inline std::string Error(const std::string &szMessage)
 
 inline void ExpectAlive(const structOctaveRun &run)
 {
+	EXPECT_FALSE(run.bStopped) << "Octave did not end within " << nOctaveSeconds << " s: " << run.szOutput;
 	EXPECT_EQ(run.nStatus, 0) << run.szOutput;
 	EXPECT_EQ(run.cases.count("alive"), 1u) << run.szOutput;
 }

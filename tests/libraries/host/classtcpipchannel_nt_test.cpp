@@ -58,19 +58,23 @@ TEST(TCPIPChannelClient, SendsExactCountsAcrossChunkBoundaries)
 		Listener listener;
 		ASSERT_NE(listener.wPort, 0);
 		std::vector<unsigned char> got;
-		std::thread peer([&] {
-			SOCKET s = listener.Accept();
-			got = ReceiveToEnd(s);
-			closesocket(s);
-		});
+		std::thread peer;
 		std::vector<unsigned char> data = Pattern(dwSize, dwSize);
+		enAPIReturnCodes ecSent = ecAPIFunctionFailed;
 		{
 			classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
-			EXPECT_EQ(client.bChannelError, 0);
-			EXPECT_EQ(client.SendData(data.data(), dwSize), ecAPIFunctionSuccessful) << dwSize;
+			/* Connected or not once constructed: the peer starts only for a connection. */
+			ASSERT_EQ(client.bChannelError, 0) << dwSize << ": the client did not connect";
+			peer = std::thread([&] {
+				SOCKET s = listener.Accept();
+				got = ReceiveToEnd(s);
+				closesocket(s);
+			});
+			ecSent = client.SendData(data.data(), dwSize);
 			EXPECT_EQ(client.bChannelError, 0);
 		}
 		peer.join();
+		ASSERT_EQ(ecSent, ecAPIFunctionSuccessful) << dwSize << " bytes were not sent";
 		EXPECT_EQ(got, data) << dwSize;
 	}
 }
@@ -80,6 +84,7 @@ TEST(TCPIPChannelClient, RecordsItsEndAndLeavesTheServerPartsEmpty)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	EXPECT_EQ(client.wPort, listener.wPort);
 	EXPECT_EQ(client.ecChannelType, ecTCPIPChannelTypeClient);
 	EXPECT_EQ(client.bChannelError, 0);
@@ -255,6 +260,7 @@ TEST(TCPIPChannelFailures, PeerThatSendsPartAndClosesFailsTheReceive)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	ASSERT_TRUE(SendAll(s, "abc", 3));
 	closesocket(s);
 	unsigned char buf[8];
@@ -271,6 +277,7 @@ TEST(TCPIPChannelFailures, SilentPeerFailsTheReceive)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	ASSERT_TRUE(SendAll(s, "abc", 3));
 	unsigned char buf[8];
 	EXPECT_EQ(client.ReceiveData(buf, 8), ecAPIFunctionFailed);
@@ -285,6 +292,7 @@ TEST(TCPIPChannelFailures, PeerThatStopsReadingFailsTheSend)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	std::vector<unsigned char> data(64u << 20, 0x5A);
 	EXPECT_EQ(client.SendData(data.data(), static_cast<apiDWORD>(data.size())), ecAPIFunctionFailed);
 	EXPECT_EQ(client.bChannelError, 1);
@@ -296,7 +304,9 @@ TEST(TCPIPChannelFailures, PeerThatHasGoneFailsTheSendWithoutSIGPIPE)
 	ASSERT_EQ(signal(SIGPIPE, SIG_DFL), SIG_DFL);
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
-	closesocket(listener.Accept());
+	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
+	closesocket(s);
 	std::vector<unsigned char> data(1u << 20, 1);
 	enAPIReturnCodes ecResult = ecAPIFunctionSuccessful;
 	for (int i = 0; i < 100 && ecResult == ecAPIFunctionSuccessful; ++i)
@@ -310,6 +320,7 @@ TEST(TCPIPChannelFailures, NullBufferFailsWithoutTouchingMemory)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	EXPECT_EQ(client.SendData(NULL, 4), ecAPIFunctionFailed);
 	EXPECT_EQ(client.ReceiveData(NULL, 4), ecAPIFunctionFailed);
 	closesocket(s);
@@ -322,6 +333,7 @@ TEST(TCPIPChannelZeroBytes, SucceedAtOnceOnAHealthyChannelAndFailOnAFailedOne)
 	Listener listener;
 	classTCPIPChannel client(ecTCPIPChannelTypeClient, "127.0.0.1", listener.wPort);
 	SOCKET s = listener.Accept();
+	ASSERT_NE(s, INVALID_SOCKET) << "the client channel never connected";
 	char buf[1];
 	EXPECT_EQ(client.ReceiveData(buf, 0), ecAPIFunctionSuccessful);
 	EXPECT_EQ(client.SendData(buf, 0), ecAPIFunctionSuccessful);

@@ -58,13 +58,16 @@ public:
 	apiWORD wPort = 0;
 };
 
-/* The peer's end: a plain blocking socket. */
+/* The peer's end: a plain blocking socket whose receive gives up after 30 s,
+ * so that a channel that never sends cannot hang the test. */
 class Peer
 {
 public:
 	explicit Peer(apiWORD wPort)
 	{
 		fd = socket(AF_INET, SOCK_STREAM, 0);
+		timeval tv{30, 0};
+		setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 		sockaddr_in sa = Loopback(wPort);
 		bConnected = uninterrupted::Connect(fd, (sockaddr *)&sa, sizeof sa) == 0;
 	}
@@ -133,10 +136,10 @@ TEST(TargetChannel, ListensFromTheConstructorAndServesClientAfterClient)
 		Peer peer(port.wPort);
 		ASSERT_TRUE(peer.bConnected);
 		const std::string sent = Pattern(t.size, unsigned(t.size));
+		bool bBack = false;
 		std::thread client([&] {
 			peer.Send(sent);
-			std::string back = peer.Receive(t.size);
-			EXPECT_EQ(back, sent);
+			bBack = peer.Receive(t.size) == sent;
 			peer.Send("\x01");
 		});
 		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
@@ -150,6 +153,7 @@ TEST(TargetChannel, ListensFromTheConstructorAndServesClientAfterClient)
 		EXPECT_EQ(theChannel.ReceiveData(&ucAcknowledgement, 1), ecAPIFunctionSuccessful);
 		EXPECT_EQ(ucAcknowledgement, 1);
 		client.join();
+		ASSERT_TRUE(bBack) << "the peer did not get its bytes back";
 		EXPECT_EQ(theChannel.CloseConnection(), ecAPIFunctionSuccessful);
 		EXPECT_LT(TAVChannelConnectionSocket(&theChannel), 0);
 	}

@@ -283,7 +283,7 @@ TEST_F(VxsimBoardDump, OtherProcessDumpsOnDoneOnSignalAndAtExit)
 	testfiles::WriteFile(Path("design.img"), std::string(image.begin(), image.end()));
 	const std::string dump = Path("board.dump");
 	Probe probe(VXSIM_BOARDPROBE, Path("design.img"), dump);
-	ASSERT_EQ(probe.LineStartingWith("configured"), "configured 1");
+	ASSERT_EQ(probe.LineStartingWith("configured"), "configured 1") << "the probe never said it configured the FPGA";
 
 	structVxsimBoardDump d;
 	ASSERT_TRUE(ReadVxsimBoardDump(dump, &d)) << "written when DONE rose";
@@ -310,7 +310,7 @@ TEST_F(VxsimBoardDump, ProgramWithoutTheBoardFindsNone)
 	const std::string dump = Path("board.dump");
 	testfiles::WriteFile(Path("design.img"), "x");
 	Probe probe(VXSIM_BOARDPROBE_WITHOUT_BOARD, Path("design.img"), dump);
-	EXPECT_EQ(probe.LineStartingWith("no board"), "no board");
+	ASSERT_EQ(probe.LineStartingWith("no board"), "no board") << "the probe never said it found no board";
 	EXPECT_EQ(probe.Finish(), 1);
 	EXPECT_FALSE(Exists(dump));
 }

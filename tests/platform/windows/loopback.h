@@ -61,6 +61,10 @@ public:
 	unsigned short wPort = 0;
 };
 
+// Seconds a helper waits for a connection, or for a non-blocking socket to
+// become ready: far beyond any delay of a loaded machine.
+const int nReadyLimitSeconds = 30;
+
 // A listening socket on 127.0.0.1 and an ephemeral port.
 class Listener
 {
@@ -82,8 +86,14 @@ public:
 	Listener(const Listener &) = delete;
 	Listener &operator=(const Listener &) = delete;
 
+	// The next connection, within nReadyLimitSeconds: INVALID_SOCKET when
+	// none came (a client that failed to connect must not hang the test).
 	SOCKET Accept()
 	{
+		fd_set set = {1, {hSocket}};
+		timeval tv = {nReadyLimitSeconds, 0};
+		if (select(0, &set, NULL, NULL, &tv) != 1)
+			return INVALID_SOCKET;
 		return accept(hSocket, NULL, NULL);
 	}
 
@@ -116,10 +126,6 @@ inline SOCKET ConnectWhenListening(unsigned short wPort)
 	}
 	return INVALID_SOCKET;
 }
-
-// Seconds a transfer helper waits for a non-blocking socket to become
-// ready: far beyond any delay of a loaded machine.
-const int nReadyLimitSeconds = 30;
 
 inline bool IsNonBlocking(SOCKET s)
 {

@@ -294,7 +294,7 @@ TEST(WinSockAccept, InterruptedBySignalFailsWithWSAEINTR)
 	int nError = 0;
 	SignalPelter pelter;
 	pelter.Run([&] {
-		s = listener.Accept();
+		s = accept(listener.hSocket, NULL, NULL);
 		nError = WSAGetLastError();
 	});
 	EXPECT_EQ(s, INVALID_SOCKET);

@@ -28,11 +28,16 @@ namespace
 struct ToolRun
 {
 	int status = -1; /* exit status; -1 when killed */
+	bool bKilled = false; /* by RunTool: it had not ended within its time */
 	std::string out;
 	std::string err;
 };
 
-/* Runs tavconfigure with `args`, output into files of `tmp`, killed after 60 s. */
+/* Seconds tavconfigure is given to end by itself: far beyond any run of a
+ * loaded machine, also one that waits out a -t limit. */
+const int nToolSeconds = 60;
+
+/* Runs tavconfigure with `args`, output into files of `tmp`, killed after nToolSeconds. */
 ToolRun RunTool(const testfiles::TempDir &tmp, const std::vector<std::string> &args)
 {
 	std::vector<std::string> all = {TAVCONFIGURE_EXECUTABLE};
@@ -55,10 +60,13 @@ ToolRun RunTool(const testfiles::TempDir &tmp, const std::vector<std::string> &a
 	ToolRun r;
 	int s = 0;
 	int waited = 0;
-	while (waitpid(pid, &s, WNOHANG) == 0)
+	while (uninterrupted::WaitPid(pid, &s, WNOHANG) == 0)
 	{
-		if (waited++ == 600)
+		if (waited++ == nToolSeconds * 10)
+		{
 			kill(pid, SIGKILL);
+			r.bKilled = true;
+		}
 		uninterrupted::Sleep(std::chrono::milliseconds(100));
 	}
 	r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -219,10 +227,11 @@ TEST_F(Tavconfigure, SendsRecordAndPartsInTheServersByteOrder)
 									 Part("module.out", c.module)})
 			args.push_back(a);
 		ToolRun r = RunTool(tmp, args);
+		ASSERT_FALSE(r.bKilled) << "tavconfigure did not end within " << nToolSeconds << " s: " << r.out << r.err;
+		ASSERT_EQ(r.status, 0) << r.out << r.err;
 		server.Join();
-		EXPECT_EQ(r.status, 0) << r.err;
-		ASSERT_TRUE(server.bRecord);
-		ASSERT_TRUE(server.bParts);
+		ASSERT_TRUE(server.bRecord) << "no hailing record arrived";
+		ASSERT_TRUE(server.bParts) << "the parts did not arrive whole";
 		auto order = [&](apiDWORD v) { return c.bBig ? ntohl(v) : v; };
 		EXPECT_EQ(server.record.ucDeviceIndex, c.device);
 		EXPECT_EQ(server.record.ucReserved[0] | server.record.ucReserved[1] | server.record.ucReserved[2], 0);
@@ -243,9 +252,10 @@ TEST_F(Tavconfigure, DefaultOrderIsThisHosts)
 {
 	Receiver server(Behaviour::Whole, false);
 	ToolRun r = RunTool(tmp, {"localhost", server.DataPort(), Part("b", "abc"), Part("m", "de")});
+	ASSERT_FALSE(r.bKilled) << "tavconfigure did not end within " << nToolSeconds << " s: " << r.out << r.err;
+	ASSERT_EQ(r.status, 0) << r.out << r.err;
 	server.Join();
-	EXPECT_EQ(r.status, 0) << r.err;
-	ASSERT_TRUE(server.bRecord);
+	ASSERT_TRUE(server.bRecord) << "no hailing record arrived";
 	const apiDWORD one = 1;
 	const bool bHostLittle = *reinterpret_cast<const unsigned char *>(&one) == 1;
 	apiDWORD dwSize = server.record.dwBitstreamSize;
@@ -278,6 +288,7 @@ TEST_F(Tavconfigure, FailuresOfTheServerGiveStatusOne)
 			 {std::string("127.0.0.1"), server.DataPort(), Part("b", c.bitstream), Part("m", "module")})
 			args.push_back(a);
 		ToolRun r = RunTool(tmp, args);
+		ASSERT_FALSE(r.bKilled) << "tavconfigure did not end within " << nToolSeconds << " s: " << r.out << r.err;
 		EXPECT_EQ(r.status, 1) << r.out << r.err;
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 	}
@@ -295,6 +306,7 @@ TEST_F(Tavconfigure, NobodyListeningGivesStatusOne)
 	ASSERT_EQ(getsockname(fd, (sockaddr *)&sa, &n), 0);
 	ToolRun r = RunTool(tmp, {"127.0.0.1", std::to_string(ntohs(sa.sin_port) - 1), Part("b", "x"), Part("m", "y")});
 	close(fd);
+	ASSERT_FALSE(r.bKilled) << "tavconfigure did not end within " << nToolSeconds << " s: " << r.out << r.err;
 	EXPECT_EQ(r.status, 1);
 	EXPECT_NE(r.err.find("cannot connect"), std::string::npos) << r.err;
 }
@@ -334,6 +346,7 @@ TEST_F(Tavconfigure, BadCommandLinesAndFilesSendNothing)
 	{
 		SCOPED_TRACE(c.what);
 		ToolRun r = RunTool(tmp, c.args);
+		ASSERT_FALSE(r.bKilled) << "tavconfigure did not end within " << nToolSeconds << " s: " << r.out << r.err;
 		EXPECT_EQ(r.status, c.status);
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 	}
