@@ -180,23 +180,6 @@ inline std::vector<unsigned char> ReceiveToEnd(SOCKET s)
 	}
 }
 
-inline bool ReceiveExactly(SOCKET s, void *ptrData, size_t nBytes)
-{
-	char *p = static_cast<char *>(ptrData);
-	while (nBytes > 0)
-	{
-		int nChunk = nBytes > 65536 ? 65536 : static_cast<int>(nBytes);
-		int n = recv(s, p, nChunk, 0);
-		if (n == SOCKET_ERROR && WaitedForReadiness(s, false))
-			continue;
-		if (n <= 0)
-			return false;
-		p += n;
-		nBytes -= static_cast<size_t>(n);
-	}
-	return true;
-}
-
 inline std::vector<unsigned char> Pattern(size_t nBytes, unsigned nSeed = 1)
 {
 	std::vector<unsigned char> data(nBytes);
