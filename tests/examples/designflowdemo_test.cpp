@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,11 +37,18 @@ std::vector<pid_t> Children()
 		if (ptrEntry->d_name[0] < '1' || ptrEntry->d_name[0] > '9')
 			continue;
 		/* pid (comm) state ppid ...: the name may hold spaces and parentheses.
-		 * A process that has gone meanwhile has no file left to read. */
-		std::ifstream in("/proc/" + std::string(ptrEntry->d_name) + "/stat");
-		const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		 * A process that goes meanwhile fails the open or the read (ESRCH):
+		 * plain calls, which throw nothing. */
+		const std::string szStat = "/proc/" + std::string(ptrEntry->d_name) + "/stat";
+		int fd = open(szStat.c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			continue;
+		char szBuffer[1024];
+		ssize_t n = uninterrupted::Read(fd, szBuffer, sizeof szBuffer);
+		close(fd);
+		const std::string s(szBuffer, n > 0 ? static_cast<size_t>(n) : 0);
 		size_t at = s.rfind(')');
-		if (at != std::string::npos && s.compare(at + 4, szParent.size() + 1, szParent + " ") == 0)
+		if (at != std::string::npos && at + 4 < s.size() && s.compare(at + 4, szParent.size() + 1, szParent + " ") == 0)
 			theChildren.push_back(static_cast<pid_t>(std::stol(ptrEntry->d_name)));
 	}
 	closedir(ptrProc);
