@@ -62,10 +62,10 @@ inline std::string Program(const std::string &szName)
 }
 
 /* Seconds a test gives the programs that end by themselves, all of them
- * together: more than twice what the slowest test takes on a loaded machine,
- * and short of ctest's 120 s, so that a program that never ends fails the
- * test with a message. */
-const int nTestSeconds = 90;
+ * together: half as much again as the slowest test took on a loaded machine
+ * (the tutorial's three payload passes, 69 s), and short of ctest's 120 s, so
+ * that a program that never ends fails the test with a message. */
+const int nTestSeconds = 105;
 /* Process::Wait's value for a program that did not end within its time. */
 const int nDidNotEnd = -2;
 
