@@ -102,12 +102,11 @@ inline void WriteFile(const std::string &szPath, const std::vector<unsigned char
 	WriteFile(szPath, std::string(theBytes.begin(), theBytes.end()));
 }
 
-/* Waits (at most iSeconds) until nothing is at szPath: for a file that
+/* Waits until a deadline for nothing to be at szPath: for a file that
  * another process removes, maybe after it has said it is done. True once
  * the path is gone. */
-inline bool WaitGone(const std::string &szPath, int iSeconds = 10)
+inline bool WaitGone(const std::string &szPath, std::chrono::steady_clock::time_point deadline)
 {
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
 	for (;;)
 	{
 		std::error_code ec;
@@ -118,6 +117,12 @@ inline bool WaitGone(const std::string &szPath, int iSeconds = 10)
 			return false;
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
 	}
+}
+
+/* The same for at most iSeconds. */
+inline bool WaitGone(const std::string &szPath, int iSeconds = 10)
+{
+	return WaitGone(szPath, std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds));
 }
 
 } // namespace testfiles

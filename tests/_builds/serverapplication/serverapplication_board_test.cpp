@@ -21,10 +21,13 @@ namespace
 {
 using namespace serverprocess;
 
-/* How long the sender waits for the server to close after a configuration:
- * the bitstream is played over JTAG one clock edge at a time, which on a
- * loaded machine under the sanitizers has taken more than a minute. */
-const int kConfigurationSeconds = 300;
+/* How long the sender waits for the server at each step, the longest being
+ * the close after a configuration: the bitstream is played over JTAG, a few
+ * seconds on a loaded machine under the sanitizers. A server that never
+ * closes fails the test after this, well within ctest's limit. */
+const int kConfigurationSeconds = 60;
+/* How long the sender tool may run in all: its own waits and a margin. */
+const int kSenderSeconds = kConfigurationSeconds + 15;
 
 bool TransferWorks(std::size_t n, unsigned uSeed)
 {
@@ -55,16 +58,16 @@ protected:
 
 	std::string ReadLog() { return std::filesystem::exists(Path("sender.log")) ? testfiles::ReadFile(Path("sender.log")) : ""; }
 
-	/* Sends the configuration, with the sender tool when it is built. */
+	/* Sends the configuration, with the sender tool when it is built; true
+	 * when the server took it and closed in time. */
 	bool Send(const structConfiguration &c)
 	{
 #ifdef TAVCONFIGURE_EXECUTABLE
 		testfiles::WriteFile(Path("sent.bit"), c.theBitstream);
 		testfiles::WriteFile(Path("sent.out"), c.theModule);
-		std::string szCommand = std::string(TAVCONFIGURE_EXECUTABLE) + " -t " + std::to_string(kConfigurationSeconds) +
-								" 127.0.0.1 4000 " + Path("sent.bit") + " " + Path("sent.out") + " >" + Path("sender.log") +
-								" 2>&1";
-		return system(szCommand.c_str()) == 0;
+		return RunSender({TAVCONFIGURE_EXECUTABLE, "-t", std::to_string(kConfigurationSeconds), "127.0.0.1", "4000",
+						  Path("sent.bit"), Path("sent.out")},
+						 Path("sender.log"), *ptrServer, kSenderSeconds) == 0;
 #else
 		return SendConfiguration(c, kConfigurationSeconds);
 #endif
@@ -80,13 +83,16 @@ protected:
 		return s.vecBytes;
 	}
 
-	/* Configures the FPGA with a fresh image; the dump the board wrote after. */
-	structVxsimBoardDump Reconfigure(const std::vector<uint8_t> &theImage, const std::string &szBitstreamLine)
+	/* Configures the FPGA with a fresh image; the dump the board wrote after
+	 * in *ptrDump. Fails fatally at the first step that does not come. */
+	void Reconfigure(const std::vector<uint8_t> &theImage, const std::string &szBitstreamLine,
+					 structVxsimBoardDump *ptrDump)
 	{
 		structConfiguration c;
 		c.theBitstream = ReconfigurationStream(theImage);
 		c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
-		EXPECT_TRUE(Send(c)) << ReadLog();
+		std::size_t from = at;
+		ASSERT_TRUE(Send(c)) << "sender:\n" << ReadLog() << "\noutput:\n" << ptrServer->Output().substr(from);
 		const std::string lines[] = {
 			"\nALERT :: Hailing Message Accepted\n",
 			"Application Shutdown\nResources freed\n",
@@ -97,10 +103,8 @@ protected:
 			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n",
 		};
 		for (const std::string &szLine : lines)
-			EXPECT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\noutput:\n" << ptrServer->Output();
-		structVxsimBoardDump theDump;
-		EXPECT_TRUE(ReadVxsimBoardDump(Path("board.dump"), &theDump));
-		return theDump;
+			ASSERT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\noutput:\n" << ptrServer->Output();
+		ASSERT_TRUE(ReadVxsimBoardDump(Path("board.dump"), ptrDump));
 	}
 
 	std::unique_ptr<Server> ptrServer;
@@ -110,13 +114,14 @@ protected:
 TEST_F(BoardServer, FindsTheBoardAndServesVectors)
 {
 	for (std::size_t n : {0u, 1u, 1024u, 16384u})
-		EXPECT_TRUE(TransferWorks(n, unsigned(n))) << n;
+		ASSERT_TRUE(TransferWorks(n, unsigned(n))) << n;
 	int s = Connect(wDataPort);
 	ASSERT_GE(s, 0);
 	structRecord r = Record(16385);
 	ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
-	EXPECT_TRUE(ClosedByServer(s));
+	bool bClosed = ClosedByServer(s);
 	close(s);
+	ASSERT_TRUE(bClosed) << ptrServer->Output();
 	EXPECT_TRUE(TransferWorks(1024, 1));
 	EXPECT_EQ(ptrServer->Output().find("Board not found"), std::string::npos) << ptrServer->Output();
 }
@@ -124,17 +129,18 @@ TEST_F(BoardServer, FindsTheBoardAndServesVectors)
 TEST_F(BoardServer, ReconfigurationPlaysTheStreamIntoTheFpgaTwice)
 {
 	std::vector<uint8_t> first = board::simfpga::MakeImage(board::simfpga::MakePayload(3000, 1));
-	structVxsimBoardDump d = Reconfigure(first, "\nBitstream loaded\n");
+	structVxsimBoardDump d;
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(first, "\nBitstream loaded\n", &d));
 	EXPECT_EQ(d.configurations, 1u);
 	EXPECT_EQ(d.done, 1u);
 	EXPECT_EQ(d.loaded, 1u);
 	EXPECT_EQ(d.setupviolations, 0u);
 	EXPECT_EQ(d.clears, 1u);
 	EXPECT_TRUE(d.bytes == first) << "the FPGA received " << d.bytes.size() << " of " << first.size() << " bytes";
-	EXPECT_TRUE(TransferWorks(16384, 2));
+	ASSERT_TRUE(TransferWorks(16384, 2));
 
 	std::vector<uint8_t> second = board::simfpga::MakeImage(board::simfpga::MakePayload(777, 2));
-	d = Reconfigure(second, "\nBitstream loaded\n");
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(second, "\nBitstream loaded\n", &d));
 	EXPECT_EQ(d.configurations, 2u);
 	EXPECT_EQ(d.clears, 2u);
 	EXPECT_EQ(d.loaded, 1u);
@@ -149,11 +155,12 @@ TEST_F(BoardServer, AStreamThatDoesNotConfigureIsReportedAsAnError)
 	structConfiguration c;
 	c.theBitstream.assign(4096, 0xA5);
 	c.theModule = testfiles::ReadBytes(RECONFIGURATION_MODULE);
-	EXPECT_TRUE(SendConfiguration(c, kConfigurationSeconds));
-	EXPECT_TRUE(ptrServer->WaitFor("\nReloading bitstream\n", &at)) << ptrServer->Output();
-	EXPECT_TRUE(ptrServer->WaitFor("ERROR :: Bitstream not loaded.\nreloading module\n", &at)) << ptrServer->Output();
-	EXPECT_TRUE(ptrServer->WaitFor("module reloaded\n", &at));
-	EXPECT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at));
+	ASSERT_TRUE(SendConfiguration(c, kConfigurationSeconds))
+		<< "the server did not take the configuration and close\noutput:\n" << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("\nReloading bitstream\n", &at)) << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("ERROR :: Bitstream not loaded.\nreloading module\n", &at)) << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("module reloaded\n", &at)) << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at)) << ptrServer->Output();
 	EXPECT_EQ(ptrServer->Output().find("\nBitstream loaded\n"), std::string::npos);
 	EXPECT_TRUE(TransferWorks(1024, 4));
 }
@@ -177,7 +184,7 @@ TEST_F(BoardSettings, SettingsItCannotServeWithAreRefusedBeforeAnyTask)
 	{
 		SCOPED_TRACE(c.first);
 		Server theServer(CORVALE_SERVER_BOARD, dir, {c.first});
-		EXPECT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		ASSERT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
 		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.second + "\n");
 		EXPECT_FALSE(Listens(wDataPort));
 		EXPECT_FALSE(Listens(wConfigurationPort));

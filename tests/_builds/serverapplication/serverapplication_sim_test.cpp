@@ -49,13 +49,16 @@ protected:
 			GTEST_SKIP() << szWhy;
 	}
 
-	/* Starts the server and waits until its configuration server listens. */
+	/* Starts the server and waits until its configuration server listens.
+	 * The helpers fail fatally; their callers end the test with
+	 * ASSERT_NO_FATAL_FAILURE. */
 	void Start(const std::vector<std::string> &environment = {})
 	{
 		ptrServer.reset(new Server(CORVALE_SERVER_SIM, dir, environment));
-		ASSERT_TRUE(ptrServer->WaitFor("corvale_serverapplication_vx\n", &at));
+		ASSERT_TRUE(ptrServer->WaitFor("corvale_serverapplication_vx\n", &at)) << ptrServer->Output();
 		ASSERT_TRUE(ptrServer->WaitFor(
-			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n", &at));
+			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n", &at))
+			<< ptrServer->Output();
 	}
 
 	/* Starts the server while its data port is held: the data task's warning
@@ -87,7 +90,9 @@ protected:
 	/* A whole successful reconfiguration, every line as the server prints it. */
 	void Reconfigure(const structConfiguration &c)
 	{
-		ASSERT_TRUE(SendConfiguration(c));
+		std::size_t from = at;
+		ASSERT_TRUE(SendConfiguration(c)) << "the server did not take the configuration and close\noutput:\n"
+										  << ptrServer->Output().substr(from);
 		const std::string lines[] = {
 			"\nALERT :: Inbound TAV Configuration Request Message detected.\n",
 			"\nALERT :: Hailing Message Accepted\n",
@@ -115,20 +120,20 @@ protected:
 
 TEST_F(SimServer, VectorsComeBackUnchanged)
 {
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 	for (std::size_t n : {0u, 1u, 1024u, 16384u})
 	{
 		SCOPED_TRACE(n);
-		EXPECT_TRUE(TransferWorks(n, static_cast<unsigned>(n) + 7));
+		ASSERT_TRUE(TransferWorks(n, static_cast<unsigned>(n) + 7));
 	}
 	/* Several transfers on one connection's worth of set-up each. */
 	for (unsigned i = 0; i < 20; ++i)
-		EXPECT_TRUE(TransferWorks(1 + i * 97, i));
+		ASSERT_TRUE(TransferWorks(1 + i * 97, i)) << 1 + i * 97 << " elements";
 }
 
 TEST_F(SimServer, HostileLengthsAreRefusedAndTheNextTransferWorks)
 {
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 	const uint32_t lengths[] = {16385, 0x20000000, ByteSwapped(1024), 0xFFFFFFFF};
 	for (uint32_t dwLength : lengths)
 	{
@@ -137,18 +142,20 @@ TEST_F(SimServer, HostileLengthsAreRefusedAndTheNextTransferWorks)
 		ASSERT_GE(s, 0);
 		structRecord r = Record(dwLength);
 		ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
-		EXPECT_TRUE(ClosedByServer(s));
+		bool bClosed = ClosedByServer(s);
 		close(s);
-		EXPECT_TRUE(ptrServer->WaitFor("WARNING :: Vector length " + std::to_string(dwLength) +
+		ASSERT_TRUE(bClosed) << ptrServer->Output();
+		ASSERT_TRUE(ptrServer->WaitFor("WARNING :: Vector length " + std::to_string(dwLength) +
 										   " exceeds the input vector, connection closed.\n",
-									   &at));
-		EXPECT_TRUE(TransferWorks(1024, dwLength));
+									   &at))
+			<< ptrServer->Output();
+		ASSERT_TRUE(TransferWorks(1024, dwLength));
 	}
 }
 
 TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
 {
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 	/* Hangs up after part of the input. */
 	int s = Connect(wDataPort);
 	ASSERT_GE(s, 0);
@@ -156,14 +163,15 @@ TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
 	std::vector<double> half = Values(512, 3);
 	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, half.data(), half.size() * sizeof(double)));
 	close(s);
-	EXPECT_TRUE(TransferWorks(1024, 4));
+	ASSERT_TRUE(TransferWorks(1024, 4));
 
 	/* Goes silent part-way, and never acknowledges: dropped after the channel's limits. */
 	s = Connect(wDataPort);
 	ASSERT_GE(s, 0);
 	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, half.data(), half.size() * sizeof(double)));
-	EXPECT_TRUE(ClosedByServer(s));
+	bool bClosed = ClosedByServer(s);
 	close(s);
+	ASSERT_TRUE(bClosed) << "a peer silent part-way was not dropped";
 	s = Connect(wDataPort);
 	ASSERT_GE(s, 0);
 	std::vector<double> in = Values(16, 5), out(16);
@@ -171,9 +179,10 @@ TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
 	ASSERT_TRUE(SendAll(s, &r, sizeof(r)) && SendAll(s, in.data(), in.size() * sizeof(double)));
 	ASSERT_TRUE(ReceiveAll(s, out.data(), 16 * sizeof(double)));
 	EXPECT_EQ(in, out);
-	EXPECT_TRUE(ClosedByServer(s));
+	bClosed = ClosedByServer(s);
 	close(s);
-	EXPECT_TRUE(TransferWorks(1024, 6)) << ptrServer->Output();
+	ASSERT_TRUE(bClosed) << "a peer that never acknowledged was not dropped";
+	ASSERT_TRUE(TransferWorks(1024, 6)) << ptrServer->Output();
 
 	/* The listener stayed: one configuration server, none that failed. */
 	const std::string &szOutput = ptrServer->Output();
@@ -183,27 +192,27 @@ TEST_F(SimServer, PeersThatStopOrHangUpAreDropped)
 
 TEST_F(SimServer, PortWithoutAConfigurationPortIsRefused)
 {
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 	structConfiguration c = Configuration(5);
 	c.theModule = testfiles::ReadBytes(PORT_MODULE);
-	ASSERT_TRUE(SendConfiguration(c));
-	EXPECT_TRUE(ptrServer->WaitFor("reloading module\nERROR :: Port 65535 leaves no configuration port.\nmodule reloaded\n", &at))
+	ASSERT_TRUE(SendConfiguration(c)) << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("reloading module\nERROR :: Port 65535 leaves no configuration port.\nmodule reloaded\n", &at))
 		<< ptrServer->Output();
-	EXPECT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at));
+	ASSERT_TRUE(ptrServer->WaitFor("\nALERT :: Configuration Server Started.\n", &at)) << ptrServer->Output();
 	EXPECT_TRUE(TransferWorks(1024, 5));
 }
 
 TEST_F(SimServer, ReconfigurationLoadsTheModuleRespawnsAndServesAgain)
 {
-	Start();
-	EXPECT_TRUE(TransferWorks(1024, 1));
-	Reconfigure(Configuration(1));
-	EXPECT_TRUE(TransferWorks(1024, 2));
-	EXPECT_TRUE(TransferWorks(16384, 3));
+	ASSERT_NO_FATAL_FAILURE(Start());
+	ASSERT_TRUE(TransferWorks(1024, 1));
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(1)));
+	ASSERT_TRUE(TransferWorks(1024, 2));
+	ASSERT_TRUE(TransferWorks(16384, 3));
 	/* And once more, with a bitstream of another size. */
 	structConfiguration second = Configuration(2);
 	second.theBitstream.resize(1001);
-	Reconfigure(second);
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(second));
 	EXPECT_TRUE(TransferWorks(1, 4));
 	EXPECT_EQ(ptrServer->Output().find("ERROR"), std::string::npos) << ptrServer->Output();
 }
@@ -215,11 +224,15 @@ struct structRefusal
 	const char *szMessage;
 };
 
+/* How long one refused configuration may take, from its send until its
+ * parts are gone; under a second even on a loaded machine. */
+const int kRefusalSeconds = 30;
+
 TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 {
-	Start({"TAVSERVER_PART_LIMIT=65536"});
+	ASSERT_NO_FATAL_FAILURE(Start({"TAVSERVER_PART_LIMIT=65536"}));
 	structConfiguration installed = Configuration(10);
-	Reconfigure(installed);
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(installed));
 
 	const structRefusal refusals[] = {
 		{"corrupted bitstream",
@@ -267,17 +280,21 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 			szMessage = "ERROR :: The module does not match its byte sum, configuration refused.\n";
 		}
 		r.pfnSpoil(&c);
+		/* Every wait of the case shares one deadline. */
+		Deadline deadline = After(kRefusalSeconds);
 		std::size_t from = at;
-		SendConfiguration(c);
-		ASSERT_TRUE(ptrServer->WaitFor(szMessage, &at)) << ptrServer->Output().substr(from);
+		/* The server may close before it has the rest, and a sender that
+		 * hangs up does not wait for the close. */
+		SendConfiguration(c, SecondsLeft(deadline));
+		ASSERT_TRUE(ptrServer->WaitFor(szMessage, &at, deadline)) << ptrServer->Output().substr(from);
 		/* After a hang-up in the bitstream the module is not received either;
 		 * its line is taken here, so the next case finds its own. */
 		if (c.lwSendBitstream >= 0)
 		{
-			ASSERT_TRUE(ptrServer->WaitFor("Data Received\nERROR :: Did not receive module.\n", &at))
+			ASSERT_TRUE(ptrServer->WaitFor("Data Received\nERROR :: Did not receive module.\n", &at, deadline))
 				<< ptrServer->Output().substr(from);
 		}
-		EXPECT_TRUE(TransferWorks(1024, uSeed));
+		ASSERT_TRUE(TransferWorks(1024, uSeed));
 		std::string szSince = ptrServer->Output().substr(from);
 		EXPECT_EQ(szSince.find("Application Shutdown"), std::string::npos) << szSince;
 		EXPECT_EQ(testfiles::ReadBytes(Path("temptavbitstream.bit")), installed.theBitstream);
@@ -285,11 +302,12 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 		/* The configuration server discards the parts only after it has
 		 * printed the refusal, and a sender that hung up has not waited for
 		 * it to close. */
-		EXPECT_TRUE(testfiles::WaitGone(Path("temptavbitstream.bit.part"))) << ptrServer->Output().substr(from);
-		EXPECT_TRUE(testfiles::WaitGone(Path("temptavmodule.out.part"))) << ptrServer->Output().substr(from);
+		for (const char *szPart : {"temptavbitstream.bit.part", "temptavmodule.out.part"})
+			ASSERT_TRUE(testfiles::WaitGone(Path(szPart), deadline))
+				<< szPart << " is left behind\noutput:\n" << ptrServer->Output().substr(from);
 	}
 	/* The configuration server still accepts a sound configuration. */
-	Reconfigure(Configuration(99));
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(99)));
 	EXPECT_TRUE(TransferWorks(16384, 99));
 }
 
@@ -314,7 +332,7 @@ TEST_F(SimServer, DataPortTakenByAnotherListenerIsTriedAgainWithoutSpinning)
 {
 	HeldPort theHolder(wDataPort);
 	ASSERT_TRUE(theHolder.bHeld);
-	StartBesideAHeldDataPort();
+	ASSERT_NO_FATAL_FAILURE(StartBesideAHeldDataPort());
 	/* While the port is taken the data task renews its channel once a slice;
 	 * a spinning task would use about a processor second every second. */
 	double dStart = ProcessorSeconds(ptrServer->Pid());
@@ -330,10 +348,10 @@ TEST_F(SimServer, HeldDataPortIsReportedOnceEvenAcrossAReconfigurationAndServedO
 {
 	HeldPort theHolder(wDataPort);
 	ASSERT_TRUE(theHolder.bHeld);
-	StartBesideAHeldDataPort();
+	ASSERT_NO_FATAL_FAILURE(StartBesideAHeldDataPort());
 	/* The stop request reaches the data task that waits for its port; the
 	 * respawned one finds the port still held: the same outage. */
-	Reconfigure(Configuration(30));
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(30)));
 	ptrServer->WaitFor("never printed", &at, 3);
 	theHolder.Release();
 	EXPECT_TRUE(TransferWorks(16384, 31));
@@ -346,13 +364,13 @@ TEST_F(SimServer, HeldConfigurationPortIsReportedOnceAndServedOnceFree)
 {
 	HeldPort theHolder(wConfigurationPort);
 	ASSERT_TRUE(theHolder.bHeld);
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 	ASSERT_TRUE(ptrServer->WaitFor(OutageWarning(wConfigurationPort), &at)) << ptrServer->Output();
 	/* The data port is served meanwhile. */
-	EXPECT_TRUE(TransferWorks(1024, 40));
+	ASSERT_TRUE(TransferWorks(1024, 40));
 	ptrServer->WaitFor("never printed", &at, 3);
 	theHolder.Release();
-	Reconfigure(Configuration(41));
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(41)));
 	EXPECT_TRUE(TransferWorks(1024, 42));
 	const std::string &szOutput = ptrServer->Output();
 	EXPECT_EQ(Occurrences(szOutput, OutageWarning(wConfigurationPort)), 1u) << szOutput;
@@ -411,7 +429,7 @@ TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
 	{
 		SCOPED_TRACE(c.szLabel);
 		Server theServer(CORVALE_SERVER_SIM, dir, {c.szSetting});
-		EXPECT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		ASSERT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
 		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.szError + "\n");
 		EXPECT_FALSE(Listens(wDataPort));
 		EXPECT_FALSE(Listens(wConfigurationPort));
@@ -422,15 +440,16 @@ TEST_F(SimServer, SettingsItCanServeWithAreTaken)
 {
 	/* An empty address keeps the default; a limit in hexadecimal; peers
 	 * separated by a comma and blanks. */
-	Start({"TAVSERVER_ADDRESS=", "TAVSERVER_PART_LIMIT=0x10000",
-		   "TAVSERVER_CONFIGURATION_PEERS=10.0.0.1,\t127.0.0.1 "});
+	ASSERT_NO_FATAL_FAILURE(Start({"TAVSERVER_ADDRESS=", "TAVSERVER_PART_LIMIT=0x10000",
+								   "TAVSERVER_CONFIGURATION_PEERS=10.0.0.1,\t127.0.0.1 "}));
 	structConfiguration c = Configuration(50);
 	c.theBitstream.resize(65537, 0x5A);
+	/* Refused at the hailing record: the server may close before it has the rest. */
 	SendConfiguration(c);
-	EXPECT_TRUE(ptrServer->WaitFor("ERROR :: Configuration part larger than 65536 bytes refused.\n", &at))
+	ASSERT_TRUE(ptrServer->WaitFor("ERROR :: Configuration part larger than 65536 bytes refused.\n", &at))
 		<< ptrServer->Output();
-	EXPECT_TRUE(TransferWorks(1024, 50));
-	Reconfigure(Configuration(51));
+	ASSERT_TRUE(TransferWorks(1024, 50));
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(51)));
 	EXPECT_TRUE(TransferWorks(16384, 51));
 }
 

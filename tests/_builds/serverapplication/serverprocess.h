@@ -56,6 +56,28 @@ const uint16_t wDataPort = 4000;
 const uint16_t wConfigurationPort = 4001;
 const char *const szServerAddress = "127.0.0.1";
 
+/* The end of a bound that several waits share. */
+using Deadline = std::chrono::steady_clock::time_point;
+
+inline Deadline After(int iSeconds)
+{
+	return std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+}
+
+inline long MillisecondsLeft(Deadline deadline)
+{
+	return static_cast<long>(
+		std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+}
+
+/* What is left of a deadline in whole seconds, at least one, for a call
+ * bounded in seconds. */
+inline int SecondsLeft(Deadline deadline)
+{
+	long lwLeft = (MillisecondsLeft(deadline) + 999) / 1000;
+	return lwLeft < 1 ? 1 : static_cast<int>(lwLeft);
+}
+
 /* The server program, started in a directory with extra environment
  * settings; its standard output and error are collected. Killed when
  * destroyed. */
@@ -119,12 +141,18 @@ public:
 		return szOutput;
 	}
 
-	/* Waits (at most dwSeconds) until szText appears at or after offset *ptrFrom;
+	/* Waits (at most iSeconds) until szText appears at or after offset *ptrFrom;
 	 * on success *ptrFrom moves past it. */
 	bool WaitFor(const std::string &szText, std::size_t *ptrFrom, int iSeconds = 30)
 	{
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
-		for (;;)
+		return WaitFor(szText, ptrFrom, After(iSeconds));
+	}
+
+	/* The same, until a deadline that several waits share. A program that
+	 * has closed its output prints nothing more: the wait ends then. */
+	bool WaitFor(const std::string &szText, std::size_t *ptrFrom, Deadline deadline)
+	{
+		for (bool bOpen = true;;)
 		{
 			std::size_t at = szOutput.find(szText, *ptrFrom);
 			if (at != std::string::npos)
@@ -132,19 +160,19 @@ public:
 				*ptrFrom = at + szText.size();
 				return true;
 			}
-			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-			if (left.count() <= 0 || !Drain(static_cast<int>(left.count() < 200 ? left.count() : 200)))
-			{
-				if (std::chrono::steady_clock::now() >= deadline)
-					return false;
-			}
+			long lwLeft = MillisecondsLeft(deadline);
+			if (!bOpen || lwLeft <= 0)
+				return false;
+			bOpen = Drain(static_cast<int>(lwLeft < 200 ? lwLeft : 200));
 		}
 	}
 
-	/* Waits (bounded) for the program to end by itself; its exit status, or -1. */
+	/* Waits (at most iSeconds) for the program to end by itself; its exit
+	 * status, or -1. */
 	int WaitForExit(int iSeconds = 30)
 	{
-		for (int i = 0; i < iSeconds * 10; ++i)
+		Deadline deadline = After(iSeconds);
+		while (pid > 0)
 		{
 			int status = 0;
 			if (uninterrupted::WaitPid(pid, &status, WNOHANG) == pid)
@@ -153,6 +181,8 @@ public:
 				Drain(0);
 				return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 			}
+			if (MillisecondsLeft(deadline) <= 0)
+				break;
 			Drain(100);
 		}
 		return -1;
@@ -252,16 +282,18 @@ inline bool Listens(uint16_t wPort)
 	return bConnected;
 }
 
-/* Waits (bounded) until something listens on the port. */
+/* Waits (at most iSeconds) until something listens on the port. */
 inline bool WaitListening(uint16_t wPort, int iSeconds = 30)
 {
-	for (int i = 0; i < iSeconds * 100; ++i)
+	Deadline deadline = After(iSeconds);
+	for (;;)
 	{
 		if (Listening(wPort))
 			return true;
+		if (MillisecondsLeft(deadline) <= 0)
+			return false;
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
-	return false;
 }
 
 /* Another program's listener on one of the server's ports, until Release. */
@@ -373,10 +405,11 @@ inline uint32_t ByteSum(const std::vector<uint8_t> &theBytes)
 	return dwSum;
 }
 
-/* Sends one configuration and waits (bounded) for the server to close. */
+/* Sends one configuration and waits (at most iSeconds) for the server to
+ * close; connecting takes at most as long. */
 inline bool SendConfiguration(const structConfiguration &c, int iSeconds = 60)
 {
-	int s = Connect(wConfigurationPort, c.szSource);
+	int s = Connect(wConfigurationPort, c.szSource, iSeconds < 30 ? iSeconds : 30);
 	if (s < 0)
 		return false;
 	timeval limit = {iSeconds, 0};
@@ -408,6 +441,44 @@ inline bool SendConfiguration(const structConfiguration &c, int iSeconds = 60)
 	bool bClosed = bSent && ClosedByServer(s);
 	close(s);
 	return bClosed;
+}
+
+/* Runs a sender program (argv[0] its path) with its output in szLog and
+ * reads the server's console meanwhile: on a full console the data task
+ * would hold the configuration server's lines, and so the request, behind
+ * its own. The sender's exit status; -1 when it could not start or did not
+ * end within iSeconds, after which it is killed. */
+inline int RunSender(const std::vector<std::string> &argv, const std::string &szLog, Server &theServer, int iSeconds)
+{
+	std::vector<char *> ptrArgv;
+	for (const std::string &a : argv)
+		ptrArgv.push_back(const_cast<char *>(a.c_str()));
+	ptrArgv.push_back(nullptr);
+	Deadline deadline = After(iSeconds);
+	pid_t pid = fork();
+	if (pid < 0)
+		return -1;
+	if (pid == 0)
+	{
+		int fd = open(szLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
+			_exit(126);
+		execv(ptrArgv[0], ptrArgv.data());
+		_exit(127);
+	}
+	for (;;)
+	{
+		int iStatus = 0;
+		if (uninterrupted::WaitPid(pid, &iStatus, WNOHANG) == pid)
+			return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+		if (MillisecondsLeft(deadline) <= 0)
+			break;
+		theServer.Output();
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	kill(pid, SIGKILL);
+	uninterrupted::WaitPid(pid, nullptr, 0);
+	return -1;
 }
 
 } // namespace serverprocess

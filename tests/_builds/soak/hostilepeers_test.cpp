@@ -116,11 +116,12 @@ protected:
 
 	const structServerKind &Kind() const { return *GetParam(); }
 
-	/* The next ordinary client gets its own bytes back. */
-	void ExpectServed(unsigned uSeed, std::size_t n = 100)
+	/* The next ordinary client gets its own bytes back; a fatal failure
+	 * that the caller passes on with ASSERT_NO_FATAL_FAILURE. */
+	void AssertServed(unsigned uSeed, std::size_t n = 100)
 	{
 		std::vector<double> in = Values(n, uSeed);
-		EXPECT_EQ(OutcomeName(TransferRetrying(in)), std::string("served")) << ptrServer->Output();
+		ASSERT_EQ(OutcomeName(TransferRetrying(in)), std::string("served")) << ptrServer->Output();
 	}
 
 	std::unique_ptr<Server> ptrServer;
@@ -156,10 +157,11 @@ TEST_P(HostilePeers, WrappingAndSwappedLengthsAreRefusedBeforeAnyVectorByte)
 		ASSERT_TRUE(SendAll(s, &r, sizeof(r)));
 		/* The server may close before it has them all. */
 		SendAll(s, theBytes.data(), theBytes.size());
-		EXPECT_TRUE(ClosedByServer(s));
+		bool bClosed = ClosedByServer(s);
 		close(s);
-		EXPECT_TRUE(ptrServer->WaitFor(Kind().pfnRefusal(dwLength), &at)) << ptrServer->Output();
-		ExpectServed(uSeed++);
+		ASSERT_TRUE(bClosed) << ptrServer->Output();
+		ASSERT_TRUE(ptrServer->WaitFor(Kind().pfnRefusal(dwLength), &at)) << ptrServer->Output();
+		ASSERT_NO_FATAL_FAILURE(AssertServed(uSeed++));
 	}
 }
 
@@ -214,11 +216,11 @@ TEST_P(HostilePeers, TrickledTransfersComeBackWhole)
 		EXPECT_TRUE(memcmp(in.data(), out.data(), nWanted) == 0);
 		std::this_thread::sleep_for(std::chrono::milliseconds(t.iAckDelayMs));
 		uint8_t ucAck = 1;
-		EXPECT_TRUE(SendAll(s, &ucAck, 1));
-		EXPECT_TRUE(ClosedByServer(s));
+		bool bClosed = SendAll(s, &ucAck, 1) && ClosedByServer(s);
 		close(s);
+		ASSERT_TRUE(bClosed) << "the acknowledged transfer was not closed\n" << ptrServer->Output();
 	}
-	ExpectServed(uSeed);
+	ASSERT_NO_FATAL_FAILURE(AssertServed(uSeed));
 	EXPECT_EQ(Count(ptrServer->Output(), "WARNING"), 0u);
 }
 
@@ -275,7 +277,7 @@ TEST_P(HostilePeers, PeersThatLeaveAtAnyStageAreDropped)
 				Reset(s);
 			else
 				close(s);
-			ExpectServed(uSeed++);
+			ASSERT_NO_FATAL_FAILURE(AssertServed(uSeed++));
 		}
 	EXPECT_EQ(Count(ptrServer->Output(), "WARNING"), 0u);
 }
@@ -303,12 +305,15 @@ TEST_P(HostilePeers, APeerThatNeverAcknowledgesHoldsTheServerOnlyForTheChannelLi
 		/* Another client comes while the first one stalls. */
 		std::vector<double> theOther = Values(64, 3);
 		enOutcome ecOther = TransferRetrying(theOther);
-		EXPECT_STREQ(OutcomeName(ecOther), "served");
+		if (ecOther != ecServed)
+			close(s);
+		ASSERT_STREQ(OutcomeName(ecOther), "served") << ptrServer->Output();
 		/* The stalled peer finds its connection closed by the server. */
-		EXPECT_TRUE(DrainUntilClosed(s));
+		bool bClosed = DrainUntilClosed(s);
 		close(s);
+		ASSERT_TRUE(bClosed) << "the stalled peer was not dropped\n" << ptrServer->Output();
 	}
-	ExpectServed(4);
+	ASSERT_NO_FATAL_FAILURE(AssertServed(4));
 }
 
 /* Fifty clients at once, with ten more that connect and leave at once:
@@ -319,7 +324,7 @@ TEST_P(HostilePeers, APeerThatNeverAcknowledgesHoldsTheServerOnlyForTheChannelLi
 TEST_P(HostilePeers, ABurstOfConnectionsIsServedWhole)
 {
 	const unsigned kClients = 50, kLeavers = 10;
-	ExpectServed(1);
+	ASSERT_NO_FATAL_FAILURE(AssertServed(1));
 	/* Counted with the listener up, as after the burst: the host server
 	 * makes its next listener only after the last client has seen its close. */
 	ASSERT_TRUE(WaitListening(wDataPort));
@@ -363,7 +368,7 @@ TEST_P(HostilePeers, ABurstOfConnectionsIsServedWhole)
 	}
 	std::cout << kClients << " clients served after " << uRefusals << " refusals\n";
 	ptrServer->Output();
-	ExpectServed(2);
+	ASSERT_NO_FATAL_FAILURE(AssertServed(2));
 	WaitListening(wDataPort);
 	EXPECT_EQ(Resources(ptrServer->Pid()).lwDescriptors, before.lwDescriptors);
 }
@@ -440,18 +445,20 @@ TEST_F(ConfigurationPeers, PeersThatLeaveOrFallSilentChangeNothing)
 		{
 			/* The data port serves while the configuration server waits. */
 			std::vector<double> in = Values(512, uSeed++), out;
-			EXPECT_TRUE(Transfer(in, &out) && out == in);
-			EXPECT_TRUE(ClosedByServer(s));
+			bool bServed = Transfer(in, &out) && out == in;
+			bool bClosed = bServed && ClosedByServer(s);
 			close(s);
+			ASSERT_TRUE(bServed) << "the data port did not serve\n" << ptrServer->Output().substr(from);
+			ASSERT_TRUE(bClosed) << "the silent peer was not dropped\n" << ptrServer->Output().substr(from);
 		}
 		else if (p.bReset)
 			Reset(s);
 		else
 			close(s);
-		EXPECT_TRUE(ptrServer->WaitFor(p.szLine, &at)) << ptrServer->Output().substr(from);
-		EXPECT_TRUE(PortQuiet(wConfigurationPort)) << ptrServer->Output().substr(from);
+		ASSERT_TRUE(ptrServer->WaitFor(p.szLine, &at)) << ptrServer->Output().substr(from);
+		ASSERT_TRUE(PortQuiet(wConfigurationPort)) << ptrServer->Output().substr(from);
 		std::vector<double> in = Values(300, uSeed++), out;
-		EXPECT_TRUE(Transfer(in, &out) && out == in);
+		ASSERT_TRUE(Transfer(in, &out) && out == in) << ptrServer->Output().substr(from);
 		std::string szSince = ptrServer->Output().substr(from);
 		EXPECT_EQ(szSince.find("Application Shutdown"), std::string::npos) << szSince;
 		EXPECT_FALSE(std::filesystem::exists(Path("temptavbitstream.bit")));
@@ -472,10 +479,11 @@ TEST_F(ConfigurationPeers, APeerThatResetsBeforeItIsAcceptedIsNotNamed)
 	int sGone = Connect(wConfigurationPort);
 	ASSERT_GE(sGone, 0);
 	Reset(sGone);
-	EXPECT_TRUE(ClosedByServer(sHolder));
+	bool bClosed = ClosedByServer(sHolder);
 	close(sHolder);
-	EXPECT_TRUE(ptrServer->WaitFor("WARNING :: Configuration request from unknown refused.\n", &at)) << ptrServer->Output();
-	EXPECT_TRUE(PortQuiet(wConfigurationPort));
+	ASSERT_TRUE(bClosed) << "the holder was not dropped\n" << ptrServer->Output();
+	ASSERT_TRUE(ptrServer->WaitFor("WARNING :: Configuration request from unknown refused.\n", &at)) << ptrServer->Output();
+	ASSERT_TRUE(PortQuiet(wConfigurationPort)) << ptrServer->Output();
 	EXPECT_EQ(Count(ptrServer->Output(), "from 0.0.0.0"), 0u) << ptrServer->Output();
 	std::vector<double> in = Values(64, 9), out;
 	EXPECT_TRUE(Transfer(in, &out) && out == in);
@@ -496,8 +504,12 @@ TEST_F(ConfigurationPeers, ATrickledConfigurationIsInstalledWhole)
 	ASSERT_TRUE(Trickle(s, theHailing.data(), theHailing.size(), 1, pause));
 	ASSERT_TRUE(Trickle(s, theBitstream.data(), theBitstream.size(), 97, pause));
 	ASSERT_TRUE(Trickle(s, theModule.data(), theModule.size(), 4093, pause));
-	EXPECT_TRUE(ClosedByServer(s));
+	/* The server closes once it has reconfigured, a few seconds on a loaded machine. */
+	timeval limit = {60, 0};
+	setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+	bool bClosed = ClosedByServer(s);
 	close(s);
+	ASSERT_TRUE(bClosed) << "the server did not take the configuration and close\n" << ptrServer->Output();
 	for (const char *szLine : {"\nALERT :: Hailing Message Accepted\n", "Data Received\nALERT :: Received bitstream.\n",
 							   "Data Received\nALERT :: Received module.\n", "reconfigurationmodule :: loaded\n",
 							   "\nALERT :: Configuration Server Started.\n"})

@@ -16,9 +16,11 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -121,13 +123,56 @@ inline ssize_t ReceiveSome(int s, void *ptrData, std::size_t n)
 	return got;
 }
 
+/* The connections of transfers under way, so that a test that ends early
+ * cuts them short instead of waiting out each client's patience. */
+class OpenTransfers
+{
+public:
+	/* False once cut: the transfer does not start. */
+	bool Add(int s)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		if (bCut)
+			return false;
+		sockets.push_back(s);
+		return true;
+	}
+
+	/* Before the socket is closed, so a cut never reaches a reused descriptor. */
+	void Remove(int s)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		sockets.erase(std::remove(sockets.begin(), sockets.end(), s), sockets.end());
+	}
+
+	/* Ends the waits of every transfer under way, and refuses new ones. */
+	void Cut()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		bCut = true;
+		for (int s : sockets)
+			shutdown(s, SHUT_RDWR);
+	}
+
+private:
+	std::mutex lock;
+	std::vector<int> sockets;
+	bool bCut = false;
+};
+
 /* One transfer of `in` on a new connection (one attempt), classified; a
- * server silent for iPatience seconds has damaged it. */
-inline enOutcome TryTransfer(const std::vector<double> &in, int iPatience = 10)
+ * server silent for iPatience seconds has damaged it. The connection is in
+ * *ptrOpen while it stands, when given. */
+inline enOutcome TryTransfer(const std::vector<double> &in, int iPatience = 10, OpenTransfers *ptrOpen = nullptr)
 {
 	int s = Connect(wDataPort, nullptr, 0);
 	if (s < 0)
 		return ecRefused;
+	if (ptrOpen != nullptr && !ptrOpen->Add(s))
+	{
+		close(s);
+		return ecRefused;
+	}
 	timeval limit = {iPatience, 0};
 	setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 	setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
@@ -159,6 +204,8 @@ inline enOutcome TryTransfer(const std::vector<double> &in, int iPatience = 10)
 			 : nWanted == 0 ? ecRefused
 							: ecDamaged;
 	}
+	if (ptrOpen != nullptr)
+		ptrOpen->Remove(s);
 	close(s);
 	return ec;
 }
