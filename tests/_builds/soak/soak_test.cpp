@@ -72,10 +72,11 @@ TEST_P(Soak, TenThousandTransfersLeaveNothingBehind)
 	std::unique_ptr<Server> ptrServer = StartServer(kind, dir, &at, {MeasuringAsanOptions()});
 	ASSERT_TRUE(ptrServer);
 
-	/* Small vectors of every length up to 16 elements, each with values of its own. */
+	/* Small vectors of every length up to 16 elements, each with values of
+	 * its own, until the first that fails. */
 	unsigned uFailures = 0, uNumber = 0;
 	auto Run = [&](unsigned n) {
-		for (unsigned i = 0; i < n && uFailures < 5; ++i, ++uNumber)
+		for (unsigned i = 0; i < n && uFailures == 0; ++i, ++uNumber)
 		{
 			std::vector<double> in = Values(uNumber % 17, uNumber), out;
 			if (!Transfer(in, &out) || out != in)
@@ -88,10 +89,11 @@ TEST_P(Soak, TenThousandTransfersLeaveNothingBehind)
 		}
 	};
 	Run(kWarmUp);
+	ASSERT_EQ(uFailures, 0u);
 	structResources before = IdleResources(*ptrServer);
 	Run(kTransfers);
+	ASSERT_EQ(uFailures, 0u);
 	structResources after = IdleResources(*ptrServer);
-	EXPECT_EQ(uFailures, 0u);
 	std::cout << "after " << kWarmUp << " transfers: " << before << "\nafter " << kTransfers << " more: " << after
 			  << "\n";
 	EXPECT_EQ(after.lwDescriptors, before.lwDescriptors);
@@ -101,50 +103,28 @@ TEST_P(Soak, TenThousandTransfersLeaveNothingBehind)
 }
 
 /* How long one reconfiguration may take: tavconfigure waits as long for the
- * server to close. The bitstream is played over JTAG one clock edge at a
- * time, which on a loaded machine under the sanitizers has taken more than a
- * minute. */
-const int kReconfigurationSeconds = 300;
-/* How long a data client waits for its answer: longer than the sender's
- * wait, since it may have come before the request did. */
-const int kClientPatienceSeconds = kReconfigurationSeconds + 60;
-/* How long the data clients keep coming at most: the test's reconfigurations
- * and the transfers between them. */
-const int kClientSeconds = 6 * kReconfigurationSeconds;
+ * server to close. The bitstream is played over JTAG, a few seconds on a
+ * loaded machine under the sanitizers; a server that never closes fails the
+ * test after this, well within ctest's limit. */
+const int kReconfigurationSeconds = 60;
+/* How long a data client waits for its answer: well beyond the sender's
+ * wait, since it may have come before the request did, and on a heavily
+ * loaded machine a transfer has gone unanswered for two minutes. A test
+ * that ends early cuts the clients short, so this costs it nothing. */
+const int kClientPatienceSeconds = 360;
+/* How long the data clients keep coming at most: a transfer's patience, the
+ * test's reconfigurations and the transfers between them. */
+const int kClientSeconds = kClientPatienceSeconds + 6 * kReconfigurationSeconds;
 
-/* Runs tavconfigure for the data port 4000 with the two files; its exit
- * status, or -1 when it did not end within its own time limit and a margin.
- * The server's console is read meanwhile: its data task serves on until the
- * request is in, and on a full console it would hold the configuration
- * server's lines, and so the request, behind its own. */
+/* Runs tavconfigure for the data port 4000 with the two files, the server's
+ * console read meanwhile; its exit status, or -1 when it did not end within
+ * its own time limit and a margin. */
 int SendWithTavconfigure(Server &theServer, const std::string &szBitstream, const std::string &szModule,
 						 const std::string &szLog)
 {
-	const std::string szWait = std::to_string(kReconfigurationSeconds);
-	pid_t pid = fork();
-	if (pid == 0)
-	{
-		int fd = open(szLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-		if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
-			_exit(126);
-		execl(TAVCONFIGURE_EXECUTABLE, TAVCONFIGURE_EXECUTABLE, "-t", szWait.c_str(), "127.0.0.1", "4000",
-			  szBitstream.c_str(), szModule.c_str(), static_cast<char *>(nullptr));
-		_exit(127);
-	}
-	for (int i = 0; pid > 0 && i < (kReconfigurationSeconds + 15) * 100; ++i)
-	{
-		int iStatus = 0;
-		if (waitpid(pid, &iStatus, WNOHANG) == pid)
-			return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-		theServer.Output();
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	if (pid > 0)
-	{
-		kill(pid, SIGKILL);
-		uninterrupted::WaitPid(pid, nullptr, 0);
-	}
-	return -1;
+	return RunSender({TAVCONFIGURE_EXECUTABLE, "-t", std::to_string(kReconfigurationSeconds), "127.0.0.1", "4000",
+					  szBitstream, szModule},
+					 szLog, theServer, kReconfigurationSeconds + 15);
 }
 
 /* The stream that clears the FPGA (JPROGRAM) and loads the image over JTAG. */
@@ -159,7 +139,7 @@ std::vector<uint8_t> ConfigurationStream(const std::vector<uint8_t> &theImage)
 
 /* Data clients that transfer one vector after another until told to stop
  * (and at most for a bounded time), each outcome counted; they can be held
- * between two transfers. */
+ * between two transfers. A test that ends early cuts their transfers short. */
 class DataClients
 {
 public:
@@ -168,8 +148,14 @@ public:
 		for (unsigned i = 0; i < uClients; ++i)
 			threads.emplace_back([this, i] { Run(i); });
 	}
-	~DataClients() { Stop(); }
+	~DataClients()
+	{
+		bStop = true;
+		open.Cut();
+		Stop();
+	}
 
+	/* The transfers under way are finished. */
 	void Stop()
 	{
 		bStop = true;
@@ -210,7 +196,7 @@ private:
 			unsigned uSeed = uClient * 1000003u + n;
 			std::vector<double> in = Values(1 + uSeed % 2048, uSeed);
 			/* A client may wait out a whole reconfiguration in the backlog. */
-			switch (TryTransfer(in, kClientPatienceSeconds))
+			switch (TryTransfer(in, kClientPatienceSeconds, &open))
 			{
 			case ecServed: ++served; break;
 			case ecRefused: ++refused; break;
@@ -223,6 +209,7 @@ private:
 	}
 
 	std::atomic<bool> bStop{false};
+	OpenTransfers open;
 	std::mutex lock;
 	std::condition_variable changed;
 	bool bHeld = false;
@@ -230,17 +217,24 @@ private:
 	std::vector<std::thread> threads;
 };
 
-/* Waits (bounded) until the clients have been served `n` more times,
- * reading the server's console meanwhile. */
+/* Waits (at most 30 seconds) until the clients have been served `n` more
+ * times, reading the server's console meanwhile. */
 bool ServedMore(Server &theServer, DataClients &theClients, unsigned n)
 {
 	unsigned uFrom = theClients.served;
-	for (int i = 0; i < 3000 && theClients.served < uFrom + n; ++i)
+	Deadline deadline = After(30);
+	while (theClients.served < uFrom + n && MillisecondsLeft(deadline) > 0)
 	{
 		theServer.Output();
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
 	return theClients.served >= uFrom + n;
+}
+
+std::string Outcomes(const DataClients &theClients)
+{
+	return std::to_string(theClients.served) + " transfers served, " + std::to_string(theClients.refused) +
+		   " refused, " + std::to_string(theClients.damaged) + " damaged\n";
 }
 
 class ReconfigurationUnderLoad : public testfiles::TempDirTest
@@ -253,14 +247,17 @@ protected:
 			GTEST_SKIP() << szWhy;
 	}
 
-	/* One configuration through tavconfigure, every step of it on the console. */
+	/* One configuration through tavconfigure, every step of it on the
+	 * console; fails fatally at the first step that does not come. */
 	void Reconfigure(unsigned uRound)
 	{
 		std::vector<uint8_t> theImage = board::simfpga::MakeImage(board::simfpga::MakePayload(1000 + 300 * uRound, uRound));
 		testfiles::WriteFile(Path("sent.bit"), ConfigurationStream(theImage));
 		testfiles::WriteFile(Path("sent.out"), testfiles::ReadBytes(RECONFIGURATION_MODULE));
+		std::size_t from = at;
 		ASSERT_EQ(SendWithTavconfigure(*ptrServer, Path("sent.bit"), Path("sent.out"), Path("sender.log")), 0)
-			<< testfiles::ReadFile(Path("sender.log"));
+			<< "round " << uRound << ", sender:\n" << testfiles::ReadFile(Path("sender.log")) << "\noutput:\n"
+			<< ptrServer->Output().substr(from);
 		// Line by line: the respawned data task's pinwheel may fall between two
 		// lines of the configuration server while the clients keep coming.
 		for (const char *szLine : {"ALERT :: Hailing Message Accepted\n", "Application Shutdown\n", "Resources freed\n",
@@ -293,20 +290,20 @@ TEST_F(ReconfigurationUnderLoad, EveryTransferReturnsItsBytes)
 	/* The line comes before the listener, and tavconfigure connects once. */
 	ASSERT_TRUE(WaitListening(wConfigurationPort)) << ptrServer->Output();
 	DataClients theClients(3);
-	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20));
-	Reconfigure(1);
-	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20));
-	ASSERT_TRUE(theClients.Hold());
+	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20)) << Outcomes(theClients) << ptrServer->Output();
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(1));
+	ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20)) << Outcomes(theClients) << ptrServer->Output();
+	ASSERT_TRUE(theClients.Hold()) << "the clients did not stop between two transfers";
 	structResources before = IdleResources(*ptrServer);
 	theClients.Resume();
-	for (unsigned uRound = 2; uRound <= 4 && !HasFatalFailure(); ++uRound)
+	for (unsigned uRound = 2; uRound <= 4; ++uRound)
 	{
-		Reconfigure(uRound);
-		EXPECT_TRUE(ServedMore(*ptrServer, theClients, 20)) << "round " << uRound;
+		ASSERT_NO_FATAL_FAILURE(Reconfigure(uRound));
+		ASSERT_TRUE(ServedMore(*ptrServer, theClients, 20))
+			<< "round " << uRound << ": " << Outcomes(theClients) << ptrServer->Output();
 	}
 	theClients.Stop();
-	std::cout << theClients.served << " transfers served, " << theClients.refused << " refused, "
-			  << theClients.damaged << " damaged\n";
+	std::cout << Outcomes(theClients);
 	EXPECT_EQ(theClients.damaged, 0u);
 	EXPECT_EQ(theClients.refused, 0u);
 	structResources after = IdleResources(*ptrServer);
