@@ -589,10 +589,10 @@ TEST_F(SimServer, EveryAddressOfTheHostIsServedOnTheAddressOfNoPeer)
 	Deadline deadline = After(30);
 	std::size_t from = at;
 	SendConfiguration(c, SecondsLeft(deadline));
-	ASSERT_EQ(ptrServer->WaitForFirst({"WARNING :: Configuration request from 127.0.0.2 refused.\n", kPeerTaken}, &at,
-									  deadline),
-			  0)
-		<< ptrServer->Output().substr(from);
+	int iFirst =
+		ptrServer->WaitForFirst({"WARNING :: Configuration request from 127.0.0.2 refused.\n", kPeerTaken}, &at, deadline);
+	ASSERT_NE(iFirst, 1) << "a configuration from 127.0.0.2 was taken\noutput:\n" << ptrServer->Output().substr(from);
+	ASSERT_EQ(iFirst, 0) << "the refusal of 127.0.0.2 is missing\noutput:\n" << ptrServer->Output().substr(from);
 	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(62)));
 	EXPECT_TRUE(TransferWorks(16384, 62, "127.0.0.1"));
 }
