@@ -30,6 +30,9 @@
  * The process's exit status (TAVServerExitStatus, returned by main) says
  * whether its first data task served: 0 when it did, 1 when its set-up
  * failed (no board, no resources, a port without a configuration port).
+ * main itself ends with 1 when it cannot create its log file (after an
+ * ERROR line naming the file and the reason) and with 2 after its usage
+ * line.
  *
  * A port that another program holds is reported once per outage with a
  * WARNING line and tried again about once a second until it is free.
