@@ -10,8 +10,9 @@
  *
  * Settings, from the environment:
  *   TAVSERVER_ADDRESS              address the server listens on, dotted
- *                                  IPv4, one of this host's (default
- *                                  127.0.0.1)
+ *                                  IPv4, one of this host's that a client
+ *                                  can connect to, or 0.0.0.0 for every
+ *                                  address of this host (default 127.0.0.1)
  *   TAVSERVER_CONFIGURATION_PEERS  dotted IPv4 addresses, separated by
  *                                  commas or blanks, allowed on the
  *                                  configuration port (default: this host,
@@ -22,7 +23,16 @@
  * A setting that is unset or empty takes its default. The server checks all
  * three when it starts (TAVServerDefaultAddress, before main spawns any
  * task) and refuses to run with one it cannot serve with: one ERROR line,
- * exit status 1. The peers and the limit are read again when used.
+ * exit status 1. The peers and the limit are read again when used. With
+ * 0.0.0.0 the default peers are 127.0.0.1 alone: 0.0.0.0 is no peer's
+ * address.
+ *
+ * The process's exit status (TAVServerExitStatus, returned by main) says
+ * whether its first data task served: 0 when it did, 1 when its set-up
+ * failed (no board, no resources, a port without a configuration port).
+ * main itself ends with 1 when it cannot create its log file (after an
+ * ERROR line naming the file and the reason) and with 2 after its usage
+ * line.
  *
  * A port that another program holds is reported once per outage with a
  * WARNING line and tried again about once a second until it is free.
@@ -39,6 +49,8 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdio.h>
@@ -146,8 +158,52 @@ inline apiBOOL TAVParsePartLimit(const char *szSetting, unsigned long *ptrLimit)
 	return TRUE;
 }
 
-/* A listen address must be dotted IPv4 and one this host has: a socket is
- * bound to it on port 0 and closed again; nothing is sent. */
+/* Whether an address (network order) is the broadcast address of a network
+ * of this host, as the host's own interfaces give their networks: the
+ * kernel takes a socket bound there, but turns every connect to it away.
+ * The loopback network's is 127.255.255.255. */
+inline apiBOOL TAVBroadcastOfAHostNetwork(in_addr_t dwAddress)
+{
+	ifaddrs *ptrInterfaces = NULL;
+	if (getifaddrs(&ptrInterfaces) != 0)
+		return FALSE; /* nothing learnt: the bind below still checks the address */
+	apiBOOL bBroadcast = FALSE;
+	for (ifaddrs *ptrAt = ptrInterfaces; ptrAt != NULL && bBroadcast == FALSE; ptrAt = ptrAt->ifa_next)
+	{
+		if (ptrAt->ifa_addr == NULL || ptrAt->ifa_addr->sa_family != AF_INET || ptrAt->ifa_netmask == NULL)
+			continue;
+		in_addr_t dwOwn = ntohl(((sockaddr_in *)ptrAt->ifa_addr)->sin_addr.s_addr);
+		in_addr_t dwHostPart = ~ntohl(((sockaddr_in *)ptrAt->ifa_netmask)->sin_addr.s_addr);
+		/* Networks of one or two addresses have no broadcast address. */
+		if (dwHostPart > 1 && (dwOwn | dwHostPart) == ntohl(dwAddress))
+			bBroadcast = TRUE;
+		/* One given to the address by hand counts too. On a point-to-point
+		 * link the field holds the peer instead, and an address without a
+		 * broadcast address finds itself there. */
+		if ((ptrAt->ifa_flags & IFF_POINTOPOINT) == 0 && ptrAt->ifa_broadaddr != NULL &&
+			ptrAt->ifa_broadaddr->sa_family == AF_INET &&
+			((sockaddr_in *)ptrAt->ifa_broadaddr)->sin_addr.s_addr == dwAddress && ntohl(dwAddress) != dwOwn)
+			bBroadcast = TRUE;
+	}
+	freeifaddrs(ptrInterfaces);
+	return bBroadcast;
+}
+
+/* Why no client can connect to an address (network order) that a socket can
+ * nonetheless be bound to, or NULL when clients can. 0.0.0.0, every address
+ * of this host, is served: clients reach it on any of them. */
+inline const char *TAVUnreachableAddress(in_addr_t dwAddress)
+{
+	if (IN_MULTICAST(ntohl(dwAddress)))
+		return "is a multicast address; no client can connect to it.";
+	if (ntohl(dwAddress) == INADDR_BROADCAST || TAVBroadcastOfAHostNetwork(dwAddress) == TRUE)
+		return "is a broadcast address; no client can connect to it.";
+	return NULL;
+}
+
+/* A listen address must be dotted IPv4, one that clients can connect to,
+ * and one this host has: a socket is bound to it on port 0 and closed
+ * again; nothing is sent. */
 inline void TAVCheckServerAddress(const char *szSetting)
 {
 	const char *szName = "TAVSERVER_ADDRESS";
@@ -156,6 +212,9 @@ inline void TAVCheckServerAddress(const char *szSetting)
 	theAddress.sin_family = AF_INET;
 	if (TAVDottedAddress(szSetting, strlen(szSetting), &theAddress.sin_addr) == FALSE)
 		TAVRefuseSetting(szName, szSetting, "is not a dotted IPv4 address.");
+	const char *szUnreachable = TAVUnreachableAddress(theAddress.sin_addr.s_addr);
+	if (szUnreachable != NULL)
+		TAVRefuseSetting(szName, szSetting, szUnreachable);
 	int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	if (iSocket < 0)
 		return; /* nothing learnt: the data task reports the port if it cannot listen */
@@ -268,12 +327,31 @@ inline void TAVPauseBeforeRetry(void)
 	poll(NULL, 0, CNSTTAVACCEPTSLICE);
 }
 
+/* Set once a data task of this process has finished its set-up and waits
+ * for clients; never cleared. */
+inline std::atomic<bool> &TAVDataTaskServed(void)
+{
+	static std::atomic<bool> bServed(false);
+	return bServed;
+}
+
+/* The exit status of main, asked when its own data task has ended: 0 when
+ * a data task served, 1 when none did (its set-up failed, or main never
+ * started it). */
+inline int TAVServerExitStatus(void)
+{
+	return TAVDataTaskServed().load() ? 0 : 1;
+}
+
 /* TRUE when a client waits on the data port (or the listener failed, which
  * the accept then reports); FALSE after a quiet slice, or one that a signal
  * cut short (the board's dump request, say): the blocking accept would
- * otherwise keep a stop request waiting for the next client. */
+ * otherwise keep a stop request waiting for the next client. Only a data
+ * task that has finished its set-up asks, so the first call marks it as
+ * serving. */
 inline apiBOOL TAVClientWaiting(classTCPIPChannel *ptrChannel)
 {
+	TAVDataTaskServed().store(true);
 	pollfd theListener = {TAVChannelListenSocket(ptrChannel), POLLIN, 0};
 	if (theListener.fd < 0)
 	{

@@ -34,7 +34,10 @@
  *    leaves its devices unset) counts as not instantiated, in the data task
  *    and in the configuration server alike;
  *  - "Bitstream loaded" only when the device was configured, and a failed
- *    respawn prints an ERROR line.
+ *    respawn prints an ERROR line;
+ *  - main says in an ERROR line why its log file cannot be created, returns
+ *    2 after the usage line, and otherwise the status that says whether a
+ *    data task served (1 when its set-up failed).
  * The checks themselves are in classtavconfigurationguard.h.
  */
 #include "projectwriters.h"
@@ -109,13 +112,18 @@ $$$@L@_serverapplication_vx(TAVServerDefaultAddress(), 4000);
 $$$Close the @A@ test log file.$$$*/
 $$$fclose(fpFile);
 $$}
+$$else
+$${
+$$$printf("ERROR :: Could not create the log file @L@_@A@.log: %s.\n", strerror(errno));
+$$}
 $}
 $else
 ${
 $$usage();
+$$return(2);
 $}
 @SEPT@
-$return(0);
+$return(TAVServerExitStatus());
 }
 
 void @L@_serverapplication_vx(

@@ -179,12 +179,17 @@ TEST_F(BoardSettings, SettingsItCannotServeWithAreRefusedBeforeAnyTask)
 		{"TAVSERVER_ADDRESS=10.255.255.1",
 		 "ERROR :: TAVSERVER_ADDRESS \"10.255.255.1\" is not an address of this host."},
 		{"TAVSERVER_PART_LIMIT=1\x7f", "ERROR :: TAVSERVER_PART_LIMIT \"1\\x7f\" is not a number of bytes."},
+		{"TAVSERVER_ADDRESS=224.0.0.1",
+		 "ERROR :: TAVSERVER_ADDRESS \"224.0.0.1\" is a multicast address; no client can connect to it."},
 	};
 	for (const auto &c : settings)
 	{
 		SCOPED_TRACE(c.first);
 		Server theServer(CORVALE_SERVER_BOARD, dir, {c.first});
-		ASSERT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		bool bServes = false;
+		int iStatus = theServer.WaitForExit(30, "\nALERT :: Configuration Server Started.\n", &bServes);
+		ASSERT_FALSE(bServes) << "the server took " << c.first << " and serves\noutput:\n" << theServer.Output();
+		ASSERT_EQ(iStatus, 1) << theServer.Output();
 		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.second + "\n");
 		EXPECT_FALSE(Listens(wDataPort));
 		EXPECT_FALSE(Listens(wConfigurationPort));
@@ -196,15 +201,16 @@ class NoBoardServer : public testfiles::TempDirTest
 {
 };
 
-TEST_F(NoBoardServer, ServesNothingAndEnds)
+TEST_F(NoBoardServer, ServesNothingAndEndsWithStatus1)
 {
 	/* The completed project where PCI finds no board: the data task neither
-	 * serves (no device would compute) nor starts a configuration server. */
+	 * serves (no device would compute) nor starts a configuration server,
+	 * and the run that never served says so in its status. */
 	std::string szWhy;
 	if (!PrivateNetwork(&szWhy))
 		GTEST_SKIP() << szWhy;
 	Server theServer(CORVALE_SERVER_NOBOARD, dir);
-	EXPECT_EQ(theServer.WaitForExit(), 0) << theServer.Output();
+	EXPECT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
 	EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\nERROR :: Board not found.\n");
 }
 #endif

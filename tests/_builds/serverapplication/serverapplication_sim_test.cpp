@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -33,10 +35,17 @@ uint32_t ByteSwapped(uint32_t dw)
 	return (dw >> 24) | ((dw >> 8) & 0xFF00u) | ((dw << 8) & 0xFF0000u) | (dw << 24);
 }
 
-bool TransferWorks(std::size_t n, unsigned uSeed)
+bool TransferWorks(std::size_t n, unsigned uSeed, const char *szServer = szServerAddress)
 {
 	std::vector<double> in = Values(n, uSeed), out;
-	return Transfer(in, &out) && out.size() == n && (n == 0 || memcmp(in.data(), out.data(), n * sizeof(double)) == 0);
+	return Transfer(in, &out, szServer) && out.size() == n &&
+		   (n == 0 || memcmp(in.data(), out.data(), n * sizeof(double)) == 0);
+}
+
+/* The line the configuration server prints when it starts listening. */
+std::string ListeningLine(const std::string &szAddress)
+{
+	return "\nALERT :: Configuration Server Started.\nListening to " + szAddress + " on configuration port 4001\n";
 }
 
 class SimServer : public testfiles::TempDirTest
@@ -49,16 +58,16 @@ protected:
 			GTEST_SKIP() << szWhy;
 	}
 
-	/* Starts the server and waits until its configuration server listens.
+	/* Starts the server and waits until its configuration server listens on
+	 * szListenAddress (what TAVSERVER_ADDRESS in the environment gives).
 	 * The helpers fail fatally; their callers end the test with
 	 * ASSERT_NO_FATAL_FAILURE. */
-	void Start(const std::vector<std::string> &environment = {})
+	void Start(const std::vector<std::string> &environment = {}, const std::string &szListenAddress = szServerAddress)
 	{
+		szAddress = szListenAddress;
 		ptrServer.reset(new Server(CORVALE_SERVER_SIM, dir, environment));
 		ASSERT_TRUE(ptrServer->WaitFor("corvale_serverapplication_vx\n", &at)) << ptrServer->Output();
-		ASSERT_TRUE(ptrServer->WaitFor(
-			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n", &at))
-			<< ptrServer->Output();
+		ASSERT_TRUE(ptrServer->WaitFor(ListeningLine(szAddress), &at)) << ptrServer->Output();
 	}
 
 	/* Starts the server while its data port is held: the data task's warning
@@ -93,8 +102,15 @@ protected:
 		std::size_t from = at;
 		ASSERT_TRUE(SendConfiguration(c)) << "the server did not take the configuration and close\noutput:\n"
 										  << ptrServer->Output().substr(from);
+		/* A peer turned away is closed at once: the case ends there. */
+		ASSERT_EQ(ptrServer->WaitForFirst({"\nALERT :: Inbound TAV Configuration Request Message detected.\n",
+										   "WARNING :: Configuration request from "},
+										  &at, After(30)),
+				  0)
+			<< "the configuration from " << (c.szSource != nullptr ? c.szSource : "127.0.0.1")
+			<< " was not taken\noutput:\n"
+			<< ptrServer->Output().substr(from);
 		const std::string lines[] = {
-			"\nALERT :: Inbound TAV Configuration Request Message detected.\n",
 			"\nALERT :: Hailing Message Accepted\n",
 			"Receiving Data to File " + std::to_string(c.theBitstream.size()) + "\n",
 			"Data Received\nALERT :: Received bitstream.\n",
@@ -105,7 +121,7 @@ protected:
 			"reconfigurationmodule :: loaded\n",
 			"module reloaded\n",
 			"\nALERT :: Configuration Server Shutdown.\nRespawning application.\nRespawning application in ...\n",
-			"\nALERT :: Configuration Server Started.\nListening to 127.0.0.1 on configuration port 4001\n",
+			ListeningLine(szAddress),
 		};
 		for (const std::string &szLine : lines)
 			ASSERT_TRUE(ptrServer->WaitFor(szLine, &at)) << "missing: " << szLine << "\noutput:\n"
@@ -116,6 +132,7 @@ protected:
 
 	std::unique_ptr<Server> ptrServer;
 	std::size_t at = 0;
+	std::string szAddress = szServerAddress;
 };
 
 TEST_F(SimServer, VectorsComeBackUnchanged)
@@ -222,7 +239,15 @@ struct structRefusal
 	const char *szLabel;
 	void (*pfnSpoil)(structConfiguration *);
 	const char *szMessage;
+	/* The first line the server prints when it takes what it must refuse. */
+	const char *szTaken;
 };
+
+/* Lines that show a configuration taken past its peer, its hailing record
+ * or its byte sums. */
+const char *const kPeerTaken = "\nALERT :: Inbound TAV Configuration Request Message detected.\n";
+const char *const kHailingTaken = "\nALERT :: Hailing Message Accepted\n";
+const char *const kInstalled = "Application Shutdown\n";
 
 /* How long one refused configuration may take, from its send until its
  * parts are gone; under a second even on a loaded machine. */
@@ -243,25 +268,28 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 			 c->dwModuleSize = uint32_t(c->theModule.size());
 			 c->dwModuleSum = ByteSum(c->theModule);
 		 },
-		 "ERROR :: The bitstream does not match its byte sum, configuration refused.\n"},
+		 "ERROR :: The bitstream does not match its byte sum, configuration refused.\n", kInstalled},
 		{"corrupted module", [](structConfiguration *c) { c->theModule[c->theModule.size() / 2] ^= 0x40; },
-		 nullptr /* set below: the sum sent is the original's */},
+		 nullptr /* set below: the sum sent is the original's */, kInstalled},
 		{"wrong peer", [](structConfiguration *c) { c->szSource = "127.0.0.2"; },
-		 "WARNING :: Configuration request from 127.0.0.2 refused.\n"},
-		{"oversize part", [](structConfiguration *c) { c->theBitstream.resize(65537, 0x5A); },
-		 "ERROR :: Configuration part larger than 65536 bytes refused.\n"},
+		 "WARNING :: Configuration request from 127.0.0.2 refused.\n", kPeerTaken},
+		{"oversize bitstream", [](structConfiguration *c) { c->theBitstream.resize(65537, 0x5A); },
+		 "ERROR :: Configuration part larger than 65536 bytes refused.\n", kHailingTaken},
+		{"oversize module under a bitstream within the limit",
+		 [](structConfiguration *c) { c->theModule.resize(65537, 0x5A); },
+		 "ERROR :: Configuration part larger than 65536 bytes refused.\n", kHailingTaken},
 		{"sizes 0 and 0",
 		 [](structConfiguration *c) {
 			 c->theBitstream.clear();
 			 c->theModule.clear();
 		 },
-		 "ERROR :: Configuration request without bitstream and module refused.\n"},
+		 "ERROR :: Configuration request without bitstream and module refused.\n", kHailingTaken},
 		{"device outside the server", [](structConfiguration *c) { c->ucDeviceIndex = 1; },
-		 "ERROR :: Configuration request for device 1 refused: the server has 1 devices.\n"},
+		 "ERROR :: Configuration request for device 1 refused: the server has 1 devices.\n", kHailingTaken},
 		{"hang-up in the bitstream", [](structConfiguration *c) { c->lwSendBitstream = 1000; },
-		 "Data Received\nERROR :: Did not receive bitstream.\n"},
+		 "Data Received\nERROR :: Did not receive bitstream.\n", kInstalled},
 		{"hang-up in the module", [](structConfiguration *c) { c->lwSendModule = 2000; },
-		 "Data Received\nERROR :: Did not receive module.\n"},
+		 "Data Received\nERROR :: Did not receive module.\n", kInstalled},
 	};
 	unsigned uSeed = 20;
 	for (const structRefusal &r : refusals)
@@ -286,7 +314,13 @@ TEST_F(SimServer, RefusedConfigurationsChangeNothing)
 		/* The server may close before it has the rest, and a sender that
 		 * hangs up does not wait for the close. */
 		SendConfiguration(c, SecondsLeft(deadline));
-		ASSERT_TRUE(ptrServer->WaitFor(szMessage, &at, deadline)) << ptrServer->Output().substr(from);
+		/* A configuration taken past the check that must refuse it ends the
+		 * case at once. */
+		int iFirst = ptrServer->WaitForFirst({szMessage, r.szTaken}, &at, deadline);
+		ASSERT_NE(iFirst, 1) << "taken where it must be refused, the server printed\n"
+							 << r.szTaken << "\noutput:\n"
+							 << ptrServer->Output().substr(from);
+		ASSERT_EQ(iFirst, 0) << "missing: " << szMessage << "\noutput:\n" << ptrServer->Output().substr(from);
 		/* After a hang-up in the bitstream the module is not received either;
 		 * its line is taken here, so the next case finds its own. */
 		if (c.lwSendBitstream >= 0)
@@ -404,6 +438,15 @@ TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
 		 "address."},
 		{"address of no interface here", "TAVSERVER_ADDRESS=10.255.255.1",
 		 "ERROR :: TAVSERVER_ADDRESS \"10.255.255.1\" is not an address of this host."},
+		/* Addresses a socket can be bound to but no client can connect to. */
+		{"address of the all-hosts group", "TAVSERVER_ADDRESS=224.0.0.1",
+		 "ERROR :: TAVSERVER_ADDRESS \"224.0.0.1\" is a multicast address; no client can connect to it."},
+		{"address at the top of the multicast range", "TAVSERVER_ADDRESS=239.255.255.255",
+		 "ERROR :: TAVSERVER_ADDRESS \"239.255.255.255\" is a multicast address; no client can connect to it."},
+		{"address of the limited broadcast", "TAVSERVER_ADDRESS=255.255.255.255",
+		 "ERROR :: TAVSERVER_ADDRESS \"255.255.255.255\" is a broadcast address; no client can connect to it."},
+		{"address of the loopback network's broadcast", "TAVSERVER_ADDRESS=127.255.255.255",
+		 "ERROR :: TAVSERVER_ADDRESS \"127.255.255.255\" is a broadcast address; no client can connect to it."},
 		{"peer that is a host name", "TAVSERVER_CONFIGURATION_PEERS=127.0.0.1,localhost",
 		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \"127.0.0.1,localhost\" holds \"localhost\", which is not a "
 		 "dotted IPv4 address."},
@@ -412,6 +455,9 @@ TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
 		 "dotted IPv4 address."},
 		{"peer list of separators only", "TAVSERVER_CONFIGURATION_PEERS= ,\t, ",
 		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \" ,\\x09, \" names no address."},
+		{"peer list whose third entry is no address", "TAVSERVER_CONFIGURATION_PEERS=127.0.0.1,127.0.0.2,peer",
+		 "ERROR :: TAVSERVER_CONFIGURATION_PEERS \"127.0.0.1,127.0.0.2,peer\" holds \"peer\", which is not a "
+		 "dotted IPv4 address."},
 		{"limit with a unit", "TAVSERVER_PART_LIMIT=64k",
 		 "ERROR :: TAVSERVER_PART_LIMIT \"64k\" is not a number of bytes."},
 		{"limit with a minus sign", "TAVSERVER_PART_LIMIT=-1",
@@ -433,7 +479,12 @@ TEST_F(SimServer, SettingsItCannotServeWithAreRefusedAtStart)
 	{
 		SCOPED_TRACE(c.szLabel);
 		Server theServer(CORVALE_SERVER_SIM, dir, {c.szSetting});
-		ASSERT_EQ(theServer.WaitForExit(), 1) << theServer.Output();
+		/* A setting wrongly taken shows at once: the configuration server starts. */
+		bool bServes = false;
+		int iStatus = theServer.WaitForExit(30, "\nALERT :: Configuration Server Started.\n", &bServes);
+		ASSERT_FALSE(bServes) << c.szLabel << ": the server took " << c.szSetting << " and serves\noutput:\n"
+							  << theServer.Output();
+		ASSERT_EQ(iStatus, 1) << theServer.Output();
 		EXPECT_EQ(theServer.Output(), "corvale_serverapplication_vx\n" + c.szError + "\n");
 		EXPECT_FALSE(Listens(wDataPort));
 		EXPECT_FALSE(Listens(wConfigurationPort));
@@ -457,11 +508,131 @@ TEST_F(SimServer, SettingsItCanServeWithAreTaken)
 	EXPECT_TRUE(TransferWorks(16384, 51));
 }
 
-TEST_F(SimServer, MainWithAnArgumentPrintsTheUsage)
+TEST_F(SimServer, MainWithArgumentsPrintsTheUsageAndEndsWithStatus2)
 {
-	Server theServer(CORVALE_SERVER_SIM, dir, {}, {"127.0.0.1"});
-	EXPECT_EQ(theServer.WaitForExit(), 0);
-	EXPECT_EQ(theServer.Output(),
-			  "corvale_serverapplication_vx\nusage :: corvale_serverapplication_vx szipaddress wport\n");
+	const std::vector<std::string> commandLines[] = {{"127.0.0.1"}, {"127.0.0.1", "4000"}, {"127.0.0.1", "4000", "x"}};
+	for (const std::vector<std::string> &arguments : commandLines)
+	{
+		SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
+		Server theServer(CORVALE_SERVER_SIM, dir, {}, arguments);
+		bool bServes = false;
+		int iStatus = theServer.WaitForExit(30, "\nALERT :: Configuration Server Started.\n", &bServes);
+		ASSERT_FALSE(bServes) << "the server serves\noutput:\n" << theServer.Output();
+		EXPECT_EQ(iStatus, 2) << theServer.Output();
+		EXPECT_EQ(theServer.Output(),
+				  "corvale_serverapplication_vx\nusage :: corvale_serverapplication_vx szipaddress wport\n");
+		EXPECT_FALSE(std::filesystem::exists(Path("corvale_serverapplication_vx.log")));
+	}
+}
+
+/* Makes the folder read-only for the calling process alone: a private mount
+ * namespace in which the folder is bound onto itself and remounted
+ * read-only, which holds for root too. Called in the server's process
+ * before it starts; the reason when it cannot be done. */
+std::string ReadOnlyFolder(const std::string &szDir)
+{
+	if (unshare(CLONE_NEWNS) != 0)
+		return std::string("no mount namespace: ") + strerror(errno);
+	if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		return std::string("mounts not made private: ") + strerror(errno);
+	if (mount(szDir.c_str(), szDir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+		mount(nullptr, szDir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+		return "no read-only bind mount of " + szDir + ": " + strerror(errno);
+	return std::string();
+}
+
+struct structUnwritableLog
+{
+	const char *szLabel;
+	bool bReadOnlyMount;
+	const char *szReason;
+};
+
+TEST_F(SimServer, LogFileThatCannotBeCreatedIsReportedAndEndsWithStatus1)
+{
+	const structUnwritableLog cases[] = {
+		{"a folder of the log file's name", false, "Is a directory"},
+		{"a read-only folder", true, "Read-only file system"},
+	};
+	for (const structUnwritableLog &c : cases)
+	{
+		SCOPED_TRACE(c.szLabel);
+		testfiles::TempDir folder("tavlog");
+		if (!c.bReadOnlyMount)
+			std::filesystem::create_directory(folder / "corvale_serverapplication_vx.log");
+		std::string szFolder = folder.Dir();
+		Server theServer(CORVALE_SERVER_SIM, szFolder, {}, {},
+						 [&c, &szFolder] { return c.bReadOnlyMount ? ReadOnlyFolder(szFolder) : std::string(); });
+		bool bServes = false;
+		int iStatus = theServer.WaitForExit(30, "\nALERT :: Configuration Server Started.\n", &bServes);
+		ASSERT_NE(iStatus, kUnprepared) << theServer.Output();
+		ASSERT_FALSE(bServes) << "the server serves without its log file\noutput:\n" << theServer.Output();
+		EXPECT_EQ(iStatus, 1) << theServer.Output();
+		EXPECT_EQ(theServer.Output(), std::string("corvale_serverapplication_vx\nERROR :: Could not create the log "
+												  "file corvale_serverapplication_vx.log: ") +
+										  c.szReason + ".\n");
+		EXPECT_FALSE(Listens(wDataPort));
+		EXPECT_FALSE(Listens(wConfigurationPort));
+	}
+}
+
+TEST_F(SimServer, EveryAddressOfTheHostIsServedOnTheAddressOfNoPeer)
+{
+	/* 0.0.0.0: clients reach the server on any address of this host; the
+	 * default peers are 127.0.0.1 alone, since 0.0.0.0 is no peer's. */
+	ASSERT_NO_FATAL_FAILURE(Start({"TAVSERVER_ADDRESS=0.0.0.0"}, "0.0.0.0"));
+	for (const char *szServer : {"127.0.0.1", "127.0.0.2"})
+		ASSERT_TRUE(TransferWorks(1024, 60, szServer)) << "no transfer on " << szServer << "\n" << ptrServer->Output();
+	structConfiguration c = Configuration(61);
+	c.szSource = "127.0.0.2";
+	c.szServer = "127.0.0.2";
+	Deadline deadline = After(30);
+	std::size_t from = at;
+	SendConfiguration(c, SecondsLeft(deadline));
+	int iFirst =
+		ptrServer->WaitForFirst({"WARNING :: Configuration request from 127.0.0.2 refused.\n", kPeerTaken}, &at, deadline);
+	ASSERT_NE(iFirst, 1) << "a configuration from 127.0.0.2 was taken\noutput:\n" << ptrServer->Output().substr(from);
+	ASSERT_EQ(iFirst, 0) << "the refusal of 127.0.0.2 is missing\noutput:\n" << ptrServer->Output().substr(from);
+	ASSERT_NO_FATAL_FAILURE(Reconfigure(Configuration(62)));
+	EXPECT_TRUE(TransferWorks(16384, 62, "127.0.0.1"));
+}
+
+struct structPeer
+{
+	const char *szSource;
+	bool bTaken;
+};
+
+TEST_F(SimServer, DefaultPeersAreThisHostAndTheServersOwnAddress)
+{
+	/* On another loopback address than 127.0.0.1, so that "this host" and
+	 * "the server's own address" are two rules. */
+	const char *szOwn = "127.0.0.2";
+	ASSERT_NO_FATAL_FAILURE(Start({std::string("TAVSERVER_ADDRESS=") + szOwn}, szOwn));
+	const structPeer peers[] = {{"127.0.0.1", true}, {"127.0.0.2", true}, {"127.0.0.3", false}};
+	unsigned uSeed = 70;
+	for (const structPeer &p : peers)
+	{
+		SCOPED_TRACE(p.szSource);
+		structConfiguration c = Configuration(++uSeed);
+		c.szSource = p.szSource;
+		c.szServer = szOwn;
+		if (p.bTaken)
+		{
+			ASSERT_NO_FATAL_FAILURE(Reconfigure(c));
+		}
+		else
+		{
+			Deadline deadline = After(30);
+			std::size_t from = at;
+			SendConfiguration(c, SecondsLeft(deadline));
+			std::string szRefused = "WARNING :: Configuration request from " + std::string(p.szSource) + " refused.\n";
+			int iFirst = ptrServer->WaitForFirst({szRefused, kPeerTaken}, &at, deadline);
+			ASSERT_NE(iFirst, 1) << "a configuration from " << p.szSource << " was taken\noutput:\n"
+								 << ptrServer->Output().substr(from);
+			ASSERT_EQ(iFirst, 0) << "missing: " << szRefused << "output:\n" << ptrServer->Output().substr(from);
+		}
+		ASSERT_TRUE(TransferWorks(1024, uSeed, szOwn)) << ptrServer->Output();
+	}
 }
 } // namespace

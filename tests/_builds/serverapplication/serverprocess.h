@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,14 +79,20 @@ inline int SecondsLeft(Deadline deadline)
 	return lwLeft < 1 ? 1 : static_cast<int>(lwLeft);
 }
 
+/* Exit status of a server whose preparation (below) could not be made. */
+const int kUnprepared = 125;
+
 /* The server program, started in a directory with extra environment
  * settings; its standard output and error are collected. Killed when
- * destroyed. */
+ * destroyed. A preparation runs in the server's process before it starts
+ * (a private mount, say); when it returns a reason, the process prints it
+ * and ends with kUnprepared. */
 class Server
 {
 public:
 	Server(const std::string &szProgram, const std::string &szDir, const std::vector<std::string> &environment = {},
-		   const std::vector<std::string> &arguments = {})
+		   const std::vector<std::string> &arguments = {},
+		   const std::function<std::string()> &prepare = std::function<std::string()>())
 	{
 		std::vector<char *> argv = {const_cast<char *>(szProgram.c_str())};
 		for (const std::string &a : arguments)
@@ -101,6 +108,13 @@ public:
 			prctl(PR_SET_PDEATHSIG, SIGKILL);
 			dup2(fd[1], 1);
 			dup2(fd[1], 2);
+			std::string szUnprepared = prepare ? prepare() : std::string();
+			if (!szUnprepared.empty())
+			{
+				szUnprepared += "\n";
+				(void)!write(1, szUnprepared.data(), szUnprepared.size());
+				_exit(kUnprepared);
+			}
 			if (chdir(szDir.c_str()) != 0)
 				_exit(126);
 			for (const std::string &e : environment)
@@ -167,13 +181,56 @@ public:
 		}
 	}
 
+	/* Waits until the first of szTexts appears at or after offset *ptrFrom,
+	 * at most until the deadline; its index (*ptrFrom then moves past it), or
+	 * -1. For a wait that must end as soon as the program shows that it
+	 * took the wrong turn. */
+	int WaitForFirst(const std::vector<std::string> &szTexts, std::size_t *ptrFrom, Deadline deadline)
+	{
+		for (bool bOpen = true;;)
+		{
+			int iFirst = -1;
+			std::size_t first = std::string::npos;
+			for (std::size_t i = 0; i < szTexts.size(); ++i)
+			{
+				std::size_t at = szOutput.find(szTexts[i], *ptrFrom);
+				if (at < first)
+				{
+					first = at;
+					iFirst = static_cast<int>(i);
+				}
+			}
+			if (iFirst >= 0)
+			{
+				*ptrFrom = first + szTexts[static_cast<std::size_t>(iFirst)].size();
+				return iFirst;
+			}
+			long lwLeft = MillisecondsLeft(deadline);
+			if (!bOpen || lwLeft <= 0)
+				return -1;
+			bOpen = Drain(static_cast<int>(lwLeft < 200 ? lwLeft : 200));
+		}
+	}
+
 	/* Waits (at most iSeconds) for the program to end by itself; its exit
 	 * status, or -1. */
-	int WaitForExit(int iSeconds = 30)
+	int WaitForExit(int iSeconds = 30) { return WaitForExit(iSeconds, std::string(), nullptr); }
+
+	/* The same, but the wait also ends, with -1 and *ptrSeen true, as soon
+	 * as szText appears in the output while the program runs on (a line
+	 * that shows it serves when it should have ended, say). */
+	int WaitForExit(int iSeconds, const std::string &szText, bool *ptrSeen)
 	{
 		Deadline deadline = After(iSeconds);
+		if (ptrSeen != nullptr)
+			*ptrSeen = false;
 		while (pid > 0)
 		{
+			if (ptrSeen != nullptr && szOutput.find(szText) != std::string::npos)
+			{
+				*ptrSeen = true;
+				return -1;
+			}
 			int status = 0;
 			if (uninterrupted::WaitPid(pid, &status, WNOHANG) == pid)
 			{
@@ -219,9 +276,10 @@ private:
 	std::string szOutput;
 };
 
-/* A connected TCP socket (from szSource when given), or -1 when nothing
- * listened within the bound. */
-inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds = 30)
+/* A connected TCP socket to szServer (from szSource when given), or -1
+ * when nothing listened within the bound. */
+inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds = 30,
+				   const char *szServer = szServerAddress)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
 	for (;;)
@@ -248,7 +306,7 @@ inline int Connect(uint16_t wPort, const char *szSource = nullptr, int iSeconds 
 		sockaddr_in server = {};
 		server.sin_family = AF_INET;
 		server.sin_port = htons(wPort);
-		inet_pton(AF_INET, szServerAddress, &server.sin_addr);
+		inet_pton(AF_INET, szServer, &server.sin_addr);
 		if (uninterrupted::Connect(s, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0)
 			return s;
 		close(s);
@@ -371,10 +429,10 @@ inline bool Exchange(int s, const std::vector<double> &in, std::vector<double> *
 		   ReceiveAll(s, ptrOut->data(), in.size() * sizeof(double)) && SendAll(s, &ucAck, 1);
 }
 
-/* A whole transfer on a new connection; the reply in *ptrOut. */
-inline bool Transfer(const std::vector<double> &in, std::vector<double> *ptrOut)
+/* A whole transfer on a new connection to szServer; the reply in *ptrOut. */
+inline bool Transfer(const std::vector<double> &in, std::vector<double> *ptrOut, const char *szServer = szServerAddress)
 {
-	int s = Connect(wDataPort);
+	int s = Connect(wDataPort, nullptr, 30, szServer);
 	if (s < 0)
 		return false;
 	bool bDone = Exchange(s, in, ptrOut) && ClosedByServer(s);
@@ -395,6 +453,7 @@ struct structConfiguration
 	/* Bytes actually sent of each part; -1 sends it whole. */
 	long lwSendBitstream = -1, lwSendModule = -1;
 	const char *szSource = nullptr;
+	const char *szServer = szServerAddress;
 };
 
 inline uint32_t ByteSum(const std::vector<uint8_t> &theBytes)
@@ -409,7 +468,7 @@ inline uint32_t ByteSum(const std::vector<uint8_t> &theBytes)
  * close; connecting takes at most as long. */
 inline bool SendConfiguration(const structConfiguration &c, int iSeconds = 60)
 {
-	int s = Connect(wConfigurationPort, c.szSource, iSeconds < 30 ? iSeconds : 30);
+	int s = Connect(wConfigurationPort, c.szSource, iSeconds < 30 ? iSeconds : 30, c.szServer);
 	if (s < 0)
 		return false;
 	timeval limit = {iSeconds, 0};

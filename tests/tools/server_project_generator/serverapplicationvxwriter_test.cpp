@@ -57,6 +57,12 @@ TEST(ServerApplicationVxWriter, NamesAndMessages)
 		"#define\tCNSTApplicationUSAGE\t\t\t\"trident_serverapplication_vx szipaddress wport\"\r\n",
 		"#define\tCNSTApplicationNAME\t\t\t\t\"trident_serverapplication_vx\"\r\n",
 		"fpFile = fopen(\"trident_serverapplication_vx.log\", \"w\");",
+		/* main says why it cannot create its log and ends with a status that
+		 * tells a served run from one that never served or was misused. */
+		"\t\telse\r\n\t\t{\r\n\t\t\tprintf(\"ERROR :: Could not create the log file "
+		"trident_serverapplication_vx.log: %s.\\n\", strerror(errno));\r\n\t\t}\r\n",
+		"\t\tusage();\r\n\t\treturn(2);\r\n",
+		"\treturn(TAVServerExitStatus());\r\n}\r\n",
 		"void trident_serverapplication_vx(\r\n",
 		"void trident_configurationserver(\r\npntr_classTrident",
 		"strcpy(szProcessName, \"trident_configurationserver\");",
@@ -101,5 +107,7 @@ TEST(ServerApplicationVxWriter, NamesAndMessages)
 	/* Nothing narrows a pointer into an int. */
 	EXPECT_FALSE(Contains(s, "(int)"));
 	EXPECT_FALSE(Contains(s, "(apiDWORD)loadModule"));
+	/* No run ends with status 0 whatever it did. */
+	EXPECT_FALSE(Contains(s, "return(0);"));
 }
 } // namespace

@@ -95,10 +95,15 @@ FILE		*fpFile;
 			Close the serverapplication_vx test log file.			*/
 			fclose(fpFile);
 		}
+		else
+		{
+			printf("ERROR :: Could not create the log file corvale_serverapplication_vx.log: %s.\n", strerror(errno));
+		}
 	}
 	else
 	{
 		usage();
+		return(2);
 	}
                                                                            /*	
 =============================================================================	
@@ -106,7 +111,7 @@ FILE		*fpFile;
 =============================================================================	
 =============================================================================	
                                                                            */	
-	return(0);
+	return(TAVServerExitStatus());
 }
 
 void corvale_serverapplication_vx(
