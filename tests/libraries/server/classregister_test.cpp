@@ -9,6 +9,7 @@
 #include <tickLib.h>
 #include <vxsim.h>
 
+#include <support/capturedoutput.h>
 #include <support/testfiles.h>
 
 #include <stdlib.h>
@@ -352,11 +353,17 @@ TEST_F(Register, DisplayPrintsTheFieldEvenWhenUnreadable)
 	classRegister r = Make(unit, 0, 16, 4);
 	classRegister hidden = Make(unit, 0, 16, 4, 0, 0, 1);
 	char szName[] = "STATUS";
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(r.Display(szName), ecAPIFunctionSuccessful);
-	EXPECT_EQ(hidden.Display(szName), ecAPIFunctionSuccessful);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(),
-			  "Register : STATUS : Value : 0000ABCD\nRegister : STATUS : Value : 00000000\n");
+	std::string console;
+	enAPIReturnCodes ecShown = ecAPIFunctionFailed, ecHidden = ecAPIFunctionFailed;
+	capturedoutput::Run(
+		[&] {
+			ecShown = r.Display(szName);
+			ecHidden = hidden.Display(szName);
+		},
+		&console);
+	EXPECT_EQ(ecShown, ecAPIFunctionSuccessful) << capturedoutput::Printed(console);
+	EXPECT_EQ(ecHidden, ecAPIFunctionSuccessful) << capturedoutput::Printed(console);
+	EXPECT_EQ(console, "Register : STATUS : Value : 0000ABCD\nRegister : STATUS : Value : 00000000\n");
 	EXPECT_EQ(r.Reset(), ecAPIFunctionSuccessful);
 }
 

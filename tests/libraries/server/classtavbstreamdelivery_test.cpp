@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <support/capturedoutput.h>
 #include <support/testfiles.h>
 
 #include <unistd.h>
@@ -65,6 +66,7 @@ std::string NoSpaces(const std::string &s)
 	return t;
 }
 
+using capturedoutput::Printed;
 using testfiles::ReadFile;
 using testfiles::TempDir;
 
@@ -672,20 +674,18 @@ TEST_F(Delivery, EveryHandlerWritesExactlyItsTraceLine)
 	FILE *f = fopen(name.c_str(), "w");
 	ASSERT_NE(f, nullptr);
 	module->fpTraceFile = f;
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(Play(stream), ecAPIFunctionSuccessful);
-	fflush(stdout);
-	std::string console = testing::internal::GetCapturedStdout();
+	std::string console;
+	const enAPIReturnCodes ecTraced = capturedoutput::Run([&] { return Play(stream); }, &console);
 	fclose(f);
 	module->fpTraceFile = nullptr;
+	EXPECT_EQ(ecTraced, ecAPIFunctionSuccessful) << Printed(console);
 	EXPECT_EQ(ReadFile(name), expected);
 	EXPECT_EQ(console, "ExecuteJTAGCOMPLETECOMMAND\n");
 
 	// Trace off: nothing anywhere.
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(Play(stream), ecAPIFunctionSuccessful);
-	fflush(stdout);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	const enAPIReturnCodes ecQuiet = capturedoutput::Run([&] { return Play(stream); }, &console);
+	EXPECT_EQ(ecQuiet, ecAPIFunctionSuccessful) << Printed(console);
+	EXPECT_EQ(console, "");
 }
 
 // ---------------------------------------------------------------------------
@@ -751,18 +751,20 @@ TEST_F(Delivery, ConfiguresOverTheParallelPortAndLeavesTheBufferAlone)
 	Bytes payload = MakePayload(3000, 9);
 	Bytes image = MakeImage(payload);
 	Bytes buffer = image;
-	testing::internal::CaptureStdout();
 	for (int round = 0; round < 2; ++round)
 	{
 		SCOPED_TRACE(round);
-		EXPECT_EQ(module->OctaportUpload(apiDWORD(buffer.size()), buffer.data()), ecAPIFunctionSuccessful);
+		std::string console;
+		const enAPIReturnCodes ecResult = capturedoutput::Run(
+			[&] { return module->OctaportUpload(apiDWORD(buffer.size()), buffer.data()); }, &console);
+		EXPECT_EQ(ecResult, ecAPIFunctionSuccessful) << Printed(console);
+		EXPECT_EQ(console, "FPGA Cleared\n");
 		EXPECT_EQ(buffer, image) << "the caller's buffer is not mirrored";
 		EXPECT_TRUE(fpga->Done());
 		EXPECT_EQ(fpga->Received(), image);
 		EXPECT_EQ(fpga->Payload(), payload);
 	}
 	EXPECT_EQ(fpga->SetupViolations(), 0u);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "FPGA Cleared\nFPGA Cleared\n");
 	EXPECT_EQ(fpga->ClearCount(), 2u);
 }
 
@@ -812,12 +814,14 @@ TEST_F(Delivery, ParallelPortWordsAndPolls)
 		Build(o);
 		Bytes buffer = c.image;
 		uint8_t dummy = 0;
-		testing::internal::CaptureStdout();
+		std::string console;
 		unsigned long before = tickGet();
-		EXPECT_EQ(module->OctaportUpload(apiDWORD(buffer.size()), buffer.empty() ? &dummy : buffer.data()),
-				  c.result);
+		const enAPIReturnCodes ecResult = capturedoutput::Run(
+			[&] { return module->OctaportUpload(apiDWORD(buffer.size()), buffer.empty() ? &dummy : buffer.data()); },
+			&console);
 		unsigned long ticks = tickGet() - before;
-		EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+		EXPECT_EQ(ecResult, c.result) << Printed(console);
+		EXPECT_EQ(console, c.console);
 		EXPECT_EQ(ticks, c.ticks);
 		EXPECT_EQ(fpga->WordLog(), c.words);
 		EXPECT_EQ(buffer, c.image);
@@ -827,9 +831,10 @@ TEST_F(Delivery, ParallelPortWordsAndPolls)
 TEST_F(Delivery, RefusedImagesLeaveAConfiguredDeviceAlone)
 {
 	Bytes image = MakeImage(MakePayload(100, 2));
-	testing::internal::CaptureStdout();
-	ASSERT_EQ(module->OctaportUpload(apiDWORD(image.size()), image.data()), ecAPIFunctionSuccessful);
-	testing::internal::GetCapturedStdout();
+	std::string console;
+	const enAPIReturnCodes ecConfigured =
+		capturedoutput::Run([&] { return module->OctaportUpload(apiDWORD(image.size()), image.data()); }, &console);
+	ASSERT_EQ(ecConfigured, ecAPIFunctionSuccessful) << Printed(console);
 	ASSERT_TRUE(fpga->Done());
 	struct Case
 	{
@@ -862,9 +867,11 @@ TEST_F(Delivery, CorruptImageOverThePortDropsInit)
 {
 	Bytes image = MakeImage(MakePayload(100, 2));
 	image.back() ^= 0x80;
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(module->OctaportUpload(apiDWORD(image.size()), image.data()), ecAPIFunctionFailed);
-	testing::internal::GetCapturedStdout();
+	std::string console;
+	const enAPIReturnCodes ecResult =
+		capturedoutput::Run([&] { return module->OctaportUpload(apiDWORD(image.size()), image.data()); }, &console);
+	EXPECT_EQ(ecResult, ecAPIFunctionFailed) << "the upload of a corrupt image, whose DONE never rises, did not fail; "
+											 << Printed(console);
 	EXPECT_TRUE(fpga->ConfigError());
 	EXPECT_FALSE(fpga->Done());
 	apiDWORD w = 0;

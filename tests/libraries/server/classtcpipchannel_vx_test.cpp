@@ -4,6 +4,7 @@
 // channel cannot listen.
 #include <gtest/gtest.h>
 
+#include <support/capturedoutput.h>
 #include <support/testfiles.h>
 #include <support/uninterrupted.h>
 
@@ -12,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -21,7 +23,12 @@
 
 #include <string>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -108,6 +115,66 @@ public:
 	bool bConnected = false;
 };
 
+/* Far longer than a transfer that ends as it should takes: the channel's
+ * own limit ends each of its waits for the socket after a few seconds. */
+constexpr std::chrono::seconds kTransferBound(3 * CNSTclassTCPIPChannelTIMEOUT);
+
+std::string Bytes(apiDWORD dwCount)
+{
+	return std::to_string(dwCount) + (dwCount == 1 ? " byte" : " bytes");
+}
+
+/* Makes a transfer blocked on, or looping over, the connection socket iSocket
+ * end: shut down, it wakes any wait; a non-socket in its place (the number
+ * stays taken, for the channel to close) fails every later socket call. */
+void CutConnection(int iSocket)
+{
+	shutdown(iSocket, SHUT_RDWR);
+	int fdNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	if (fdNull >= 0)
+	{
+		dup2(fdNull, iSocket);
+		close(fdNull);
+	}
+}
+
+/* Runs fnTransfer, a transfer on theChannel's accepted connection, on a
+ * thread of its own and gives its result. One that has not returned within
+ * kTransferBound fails the test, naming szWhat, which never came; it is then
+ * made to end by cutting its connection, so the test ends cleanly. */
+template <typename Transfer>
+enAPIReturnCodes Bounded(classTCPIPChannel &theChannel, const std::string &szWhat, Transfer fnTransfer)
+{
+	std::mutex lock;
+	std::condition_variable returned;
+	bool bReturned = false;
+	enAPIReturnCodes ecResult = ecAPIFunctionFailed;
+	std::thread transfer([&] {
+		const enAPIReturnCodes ecTransfer = fnTransfer();
+		std::lock_guard<std::mutex> guard(lock);
+		ecResult = ecTransfer;
+		bReturned = true;
+		returned.notify_all();
+	});
+	std::unique_lock<std::mutex> guard(lock);
+	if (!returned.wait_for(guard, kTransferBound, [&] { return bReturned; }))
+	{
+		ADD_FAILURE() << szWhat << " never came: the transfer had not returned after " << kTransferBound.count()
+					  << " s";
+		CutConnection(TAVChannelConnectionSocket(&theChannel));
+		if (!returned.wait_for(guard, kTransferBound, [&] { return bReturned; }))
+		{
+			/* It still uses this test's channel and buffers: nothing can go on. */
+			ADD_FAILURE() << "the transfer did not end either once its connection was cut";
+			fflush(stdout);
+			std::abort();
+		}
+	}
+	guard.unlock();
+	transfer.join();
+	return ecResult;
+}
+
 std::string Pattern(size_t size, unsigned seed)
 {
 	std::string s(size, '\0');
@@ -185,7 +252,9 @@ TEST(TargetChannel, PeerThatClosesOrFallsSilentFailsTheTransfer)
 			peer.Close();
 		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
 		char buffer[8] = {};
-		EXPECT_EQ(theChannel.ReceiveData(buffer, c.dwWanted), ecAPIFunctionFailed);
+		EXPECT_EQ(Bounded(theChannel, "the failure of ReceiveData for " + Bytes(c.dwWanted),
+						  [&] { return theChannel.ReceiveData(buffer, c.dwWanted); }),
+				  ecAPIFunctionFailed);
 		EXPECT_EQ(std::string(buffer, c.sent.size()), c.sent) << "what arrived stays in the buffer";
 		EXPECT_EQ(theChannel.bChannelError, 1);
 		theChannel.CloseConnection();
@@ -252,7 +321,9 @@ TEST(TargetChannel, ReceivesIntoAFileInChunks)
 		ASSERT_TRUE(peer.Send(sent));
 		peer.Close();
 		ASSERT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
-		EXPECT_EQ(theChannel.ReceiveDataToFile(c.file.c_str(), c.dwCount, c.dwChunk), c.ecResult);
+		EXPECT_EQ(Bounded(theChannel, "the end of ReceiveDataToFile for " + Bytes(c.dwCount),
+						  [&] { return theChannel.ReceiveDataToFile(c.file.c_str(), c.dwCount, c.dwChunk); }),
+				  c.ecResult);
 		if (c.ecResult == ecAPIFunctionSuccessful)
 		{
 			EXPECT_TRUE(testfiles::ReadFile(c.file) == sent);
@@ -476,26 +547,48 @@ TEST(TargetChannel, DataPortOutageIsReportedOncePerOutage)
 	HeldPort held;
 	ASSERT_NE(held.wPort, 0);
 	const std::string szWarning = OutageWarning(held.wPort);
-	testing::internal::CaptureStdout();
-	/* Two renewals of the channel in one outage: one warning. */
-	for (int i = 0; i < 2; ++i)
+	/* Two renewals of the channel in one outage: one warning. The checks
+	 * come after the capture, so that their messages are not captured. */
+	std::string console;
+	struct
 	{
-		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
-		EXPECT_EQ(TAVClientWaiting(&theChannel), TRUE) << "the accept is left to report the missing listener";
-		EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionFailed);
+		apiBOOL bWaiting;
+		enAPIReturnCodes ecAccept;
+	} renewals[2];
+	capturedoutput::Run(
+		[&] {
+			for (auto &r : renewals)
+			{
+				classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
+				r.bWaiting = TAVClientWaiting(&theChannel);
+				r.ecAccept = theChannel.AcceptConnection();
+			}
+		},
+		&console);
+	EXPECT_EQ(console, szWarning);
+	for (const auto &r : renewals)
+	{
+		EXPECT_EQ(r.bWaiting, TRUE) << "the accept is left to report the missing listener";
+		EXPECT_EQ(r.ecAccept, ecAPIFunctionFailed);
 	}
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), szWarning);
 
 	held.Release();
-	testing::internal::CaptureStdout();
 	{
 		classTCPIPChannel theChannel(ecTCPIPChannelTypeServer, "127.0.0.1", held.wPort);
 		Peer peer(held.wPort);
 		ASSERT_TRUE(peer.bConnected);
-		EXPECT_EQ(TAVClientWaiting(&theChannel), TRUE);
-		EXPECT_EQ(theChannel.AcceptConnection(), ecAPIFunctionSuccessful);
+		apiBOOL bWaiting = FALSE;
+		enAPIReturnCodes ecAccept = ecAPIFunctionFailed;
+		capturedoutput::Run(
+			[&] {
+				bWaiting = TAVClientWaiting(&theChannel);
+				ecAccept = theChannel.AcceptConnection();
+			},
+			&console);
+		EXPECT_EQ(bWaiting, TRUE) << capturedoutput::Printed(console);
+		EXPECT_EQ(ecAccept, ecAPIFunctionSuccessful) << capturedoutput::Printed(console);
+		EXPECT_EQ(console, "") << "served: no warning";
 	}
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "served: no warning";
 
 	/* The port number held again, on another address of this host: a new
 	 * outage, reported again. */
@@ -503,9 +596,9 @@ TEST(TargetChannel, DataPortOutageIsReportedOncePerOutage)
 	ASSERT_EQ(again.wPort, held.wPort);
 	classTCPIPChannel theAgain(ecTCPIPChannelTypeServer, "127.0.0.2", held.wPort);
 	ASSERT_LT(TAVChannelListenSocket(&theAgain), 0);
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(TAVClientWaiting(&theAgain), TRUE);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), szWarning);
+	const apiBOOL bWaiting = capturedoutput::Run([&] { return TAVClientWaiting(&theAgain); }, &console);
+	EXPECT_EQ(bWaiting, TRUE) << capturedoutput::Printed(console);
+	EXPECT_EQ(console, szWarning);
 }
 
 TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
@@ -518,9 +611,11 @@ TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
 
 	/* Bounded: back at once, the outage reported. */
 	ptrChannel->dwAcceptTimeLimit = 100;
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(TAVAcceptConfigurationPeer(ptrChannel, "127.0.0.1"), ecAPIFunctionFailed);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), OutageWarning(held.wPort));
+	std::string console;
+	const enAPIReturnCodes ecBounded =
+		capturedoutput::Run([&] { return TAVAcceptConfigurationPeer(ptrChannel, "127.0.0.1"); }, &console);
+	EXPECT_EQ(ecBounded, ecAPIFunctionFailed) << capturedoutput::Printed(console);
+	EXPECT_EQ(console, OutageWarning(held.wPort));
 
 	/* Unbounded: it waits for the port, listens again in place and accepts
 	 * the client that comes once it is free; the outage is not reported twice. */
@@ -530,7 +625,7 @@ TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
 	std::thread server([&] { result = TAVAcceptConfigurationPeer(ptrChannel, "127.0.0.1"); });
 	/* Most likely it tries the held port once more meanwhile; either way it must wait. */
 	usleep(1500000);
-	EXPECT_EQ(result.load(), -1);
+	const int iBeforeThePortIsFree = result.load(); /* checked once the output is no longer captured */
 	held.Release();
 	/* Until the channel tries again the port is free, and another program's
 	 * listener there would take the client below and leave the channel
@@ -546,11 +641,13 @@ TEST(TargetChannel, ConfigurationPortOutageWaitsUnlessTheAcceptIsBounded)
 	if (!ptrPeer->bConnected)
 	{
 		server.detach();
-		testing::internal::GetCapturedStdout();
-		FAIL() << "the configuration channel never listened again";
+		console = testing::internal::GetCapturedStdout();
+		FAIL() << "the configuration channel never listened again; " << capturedoutput::Printed(console);
 	}
 	server.join();
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	console = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(iBeforeThePortIsFree, -1) << "it did not wait for the held port; " << capturedoutput::Printed(console);
+	EXPECT_EQ(console, "");
 	EXPECT_EQ(result.load(), ecAPIFunctionSuccessful);
 	EXPECT_EQ(ptrChannel->bChannelError, 0);
 	ASSERT_TRUE(ptrPeer->Send("c"));
