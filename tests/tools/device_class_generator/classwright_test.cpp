@@ -791,13 +791,21 @@ TEST_P(ClasswrightStop, RemovesItsTemporariesAndKeepsTheOldFiles)
 	programrun::RunningProgram program({CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"},
 									   tree.WorkDir().string(), tree.root.string(), ignored);
 	const auto kLimit = std::chrono::seconds(30);
-	auto seen = program.WaitFor(kLimit, [&] { return TemporaryCount(dir) == names.size(); });
+	std::size_t uMostSeen = 0; /* temporaries seen at once */
+	auto seen = program.WaitFor(kLimit, [&] {
+		uMostSeen = std::max(uMostSeen, TemporaryCount(dir));
+		return uMostSeen == names.size();
+	});
 	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut)
-		<< "not all " << names.size() << " temporaries within 30 s (" << TemporaryCount(dir) << " seen)";
+		<< "not all " << names.size() << " temporaries within 30 s (at most " << uMostSeen << " at once)";
 	ASSERT_EQ(seen, programrun::RunningProgram::ecReady)
 		<< "classwright " << program.Describe() << " before a temporary of each of its " << names.size()
-		<< " outputs, the page's included, was seen (after a whole run: the test's register list is too small "
-		<< "for this machine); stderr: " << program.Stderr();
+		<< " outputs was seen: "
+		<< (uMostSeen == 0 ? std::string("none was (after a whole run: the test's register list is too small for "
+										 "this machine)")
+						   : "at most " + std::to_string(uMostSeen) +
+								 " at once, so an output (the page?) is not written through a temporary")
+		<< "; stderr: " << program.Stderr();
 	ASSERT_TRUE(program.Signal(c.signal));
 	if (c.ignored)
 	{

@@ -161,10 +161,10 @@ public:
 		return m;
 	}
 
-	/* What tells two snapshots apart, entry by entry and without the bytes of
-	 * whole files; empty when they are the same. */
-	static std::string Differences(const std::map<std::string, std::string> &before,
-								   const std::map<std::string, std::string> &after)
+	/* What tells the snapshot found from the one expected, entry by entry and
+	 * without the bytes of whole files; empty when they are the same. */
+	static std::string Differences(const std::map<std::string, std::string> &expected,
+								   const std::map<std::string, std::string> &found)
 	{
 		std::string s;
 		auto brief = [](const std::string &value) {
@@ -172,18 +172,18 @@ public:
 				return "a file of " + std::to_string(value.size() - 6) + " bytes";
 			return value;
 		};
-		for (const auto &[name, value] : before)
+		for (const auto &[name, value] : expected)
 		{
-			auto it = after.find(name);
-			if (it == after.end())
-				s += name + ": " + brief(value) + ", now gone\n";
+			auto it = found.find(name);
+			if (it == found.end())
+				s += name + ": expected " + brief(value) + ", missing\n";
 			else if (it->second != value)
-				s += name + ": " + brief(value) + ", now " +
+				s += name + ": expected " + brief(value) + ", found " +
 					 (brief(it->second) == brief(value) ? "other bytes" : brief(it->second)) + "\n";
 		}
-		for (const auto &[name, value] : after)
-			if (!before.count(name))
-				s += name + ": new, " + brief(value) + "\n";
+		for (const auto &[name, value] : found)
+			if (!expected.count(name))
+				s += name + ": not expected, found " + brief(value) + "\n";
 		return s;
 	}
 
