@@ -111,7 +111,7 @@ const char *KindOf(mode_t mode)
 		return "a character device";
 	if (S_ISBLK(mode))
 		return "a block device";
-	return "not a regular file";
+	return "a file of an unknown kind";
 }
 
 /* The register list: opened without waiting for a writer, so a FIFO there is
