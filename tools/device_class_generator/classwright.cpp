@@ -11,9 +11,13 @@
  * text then goes to class<dev>usersim.cpp.newrev.
  *
  * A run either writes every file or none: the list is read and checked
- * first, each file is written to a temporary beside its target, and the
- * temporaries are put in place only when all of them were written (the fresh
- * user-simulation file by a link that fails where a file has appeared).
+ * first, each file (the empty page too) is written to a temporary beside its
+ * target, and the temporaries are put in place only when all of them were
+ * written (the fresh user-simulation file by a link that fails where a file
+ * has appeared). The register list must be a regular file; it is opened
+ * without waiting, so a FIFO there is refused, never read. At an output name
+ * a link or a FIFO is replaced, never followed or opened, a regular file only
+ * when it is writable, and a directory, socket or device is refused.
  * Every path is checked against the file system's limits before the first
  * file is opened. Exit status 0 after a successful run; after any failure 1,
  * with one line on standard error in which text from the input is shown
@@ -27,6 +31,10 @@
 #include <tools/common/pathfit.h>
 #include <tools/common/quotedtext.h>
 #include <tools/common/stopcleanup.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -87,6 +95,60 @@ bool ReadWholeFile(const std::string &szPath, std::string &szText, std::string &
 	if (!bOk)
 		szError = std::strerror(errno);
 	std::fclose(fp);
+	return bOk;
+}
+
+/* What a file that is not a regular one is, for a message. */
+const char *KindOf(mode_t mode)
+{
+	if (S_ISDIR(mode))
+		return "a directory";
+	if (S_ISFIFO(mode))
+		return "a FIFO";
+	if (S_ISSOCK(mode))
+		return "a socket";
+	if (S_ISCHR(mode))
+		return "a character device";
+	if (S_ISBLK(mode))
+		return "a block device";
+	return "a file of an unknown kind";
+}
+
+/* The register list: opened without waiting for a writer, so a FIFO there is
+ * refused at once instead of blocking the run, and read only when it is a
+ * regular file. */
+bool ReadRegisterList(const std::string &szPath, std::string &szText, std::string &szError)
+{
+	const int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+	{
+		szError = std::strerror(errno);
+		return false;
+	}
+	struct stat st;
+	bool bOk = fstat(fd, &st) == 0;
+	if (!bOk)
+		szError = std::strerror(errno);
+	else if (!S_ISREG(st.st_mode))
+	{
+		szError = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+		bOk = false;
+	}
+	char buffer[65536];
+	while (bOk)
+	{
+		const ssize_t n = read(fd, buffer, sizeof buffer);
+		if (n > 0)
+			szText.append(buffer, static_cast<std::size_t>(n));
+		else if (n == 0)
+			break;
+		else if (errno != EINTR)
+		{
+			szError = std::strerror(errno);
+			bOk = false;
+		}
+	}
+	close(fd);
 	return bOk;
 }
 
@@ -205,27 +267,12 @@ public:
 
 	std::FILE *Stream(std::size_t i) { return outputs[i].fp; }
 
-	/* Every target that exists must be a writable file; then one temporary per output. */
+	/* Every target that exists may be replaced; then one temporary per output. */
 	bool Open(std::string &szError)
 	{
 		for (const structOutput &out : outputs)
-		{
-			if (out.bExclusive || !Exists(out.szPath))
-				continue;
-			std::error_code ec;
-			if (!fs::is_regular_file(out.szPath, ec))
-			{
-				szError = "cannot write " + QuotedInFull(out.szPath) + ": not a regular file";
+			if (!out.bExclusive && !MayReplace(out.szPath, szError))
 				return false;
-			}
-			std::FILE *fp = std::fopen(out.szPath.c_str(), "r+b");
-			if (!fp)
-			{
-				szError = "cannot write " + QuotedInFull(out.szPath) + ": " + std::strerror(errno);
-				return false;
-			}
-			std::fclose(fp);
-		}
 		unsigned long ulSeed = static_cast<unsigned long>(
 			std::chrono::steady_clock::now().time_since_epoch().count());
 		for (structOutput &out : outputs)
@@ -302,6 +349,37 @@ public:
 	}
 
 private:
+	/* What is at szPath now may give way to the fresh file: nothing, a link
+	 * (replaced, its target untouched), a FIFO (replaced without being opened,
+	 * which would wait for a reader), or a regular file the user may write (a
+	 * write-protected one is kept). A directory cannot be replaced by a file, and
+	 * a socket or a device is nothing the generator wrote. */
+	static bool MayReplace(const std::string &szPath, std::string &szError)
+	{
+		struct stat st;
+		if (lstat(szPath.c_str(), &st) != 0)
+		{
+			if (errno == ENOENT)
+				return true;
+			szError = "cannot write " + QuotedInFull(szPath) + ": " + std::strerror(errno);
+			return false;
+		}
+		if (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode))
+			return true;
+		if (!S_ISREG(st.st_mode))
+		{
+			szError = "cannot write " + QuotedInFull(szPath) + ": it is " + KindOf(st.st_mode) +
+					  ", which a file cannot replace";
+			return false;
+		}
+		if (faccessat(AT_FDCWD, szPath.c_str(), W_OK, AT_EACCESS) != 0)
+		{
+			szError = "cannot write " + QuotedInFull(szPath) + ": " + std::strerror(errno);
+			return false;
+		}
+		return true;
+	}
+
 	/* Removes every temporary still there. */
 	void Discard()
 	{
@@ -398,7 +476,7 @@ int main(int argc, char **argv)
 		return Fail(szTooLong);
 
 	std::string szList, szError;
-	if (!ReadWholeFile(szListPath, szList, szError))
+	if (!ReadRegisterList(szListPath, szList, szError))
 		return Fail("cannot read register list " + QuotedInFull(szListPath) + ": " + szError);
 	std::vector<structRegisterRecord> records;
 	std::vector<structRegisterListWarning> warnings;
@@ -420,8 +498,10 @@ int main(int argc, char **argv)
 	if (bUserSimExists)
 		szUserSimPath += ".newrev";
 
+	/* The page holds no text; it is put in place with the class, never written through. */
 	OutputSet outputs({{szHeaderPath, false, {}}, {szSourcePath, false, {}},
-					   {szUserSimPath, !bUserSimExists, {}}, {szPortsPath, false, {}}},
+					   {szUserSimPath, !bUserSimExists, {}}, {szPortsPath, false, {}},
+					   {szHtmlPath, false, {}}},
 					  szDir, szStem);
 	if (!outputs.Open(szError))
 		return Fail(szError);
@@ -436,9 +516,5 @@ int main(int argc, char **argv)
 	}
 	if (!outputs.Commit(szError))
 		return Fail(szError);
-
-	/* The HTML page starts empty; it is no part of the class, so it cannot fail the run. */
-	if (std::FILE *fp = std::fopen(szHtmlPath.c_str(), "wb"))
-		std::fclose(fp);
 	return 0;
 }

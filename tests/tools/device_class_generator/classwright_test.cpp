@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 using namespace classwrighttest;
@@ -313,7 +318,7 @@ TEST_P(ClasswrightFailure, LeavesNothingBehind)
 	EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
 	EXPECT_EQ(r.err.rfind("classwright: ", 0), 0u) << r.err;
 	EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
-	EXPECT_EQ(ScratchTree::Snapshot(tree.root / "_builds" / "server"), before);
+	EXPECT_EQ(ScratchTree::Differences(before, ScratchTree::Snapshot(tree.root / "_builds" / "server")), "");
 }
 
 const std::string kGoodList = "CTL 0 0 32 1 1 1 0 apiDWORD\n";
@@ -365,11 +370,19 @@ INSTANTIATE_TEST_SUITE_P(
 					}},
 		FailureCase{"PortsIsADirectory", {"labrig", "Probe.txt", "classDevice"}, kGoodList,
 					"classprobeports.h",
-					[](const fs::path &dir) { fs::create_directory(dir / "classprobeports.h"); }}),
+					[](const fs::path &dir) { fs::create_directory(dir / "classprobeports.h"); }},
+		FailureCase{"PageIsADirectory", {"labrig", "Probe.txt", "classDevice"}, kGoodList,
+					"cannot write \"../../_builds/server/labrig/devices/probe/classprobe.html\": it is a directory",
+					[](const fs::path &dir) {
+						fs::remove(dir / "classprobe.html");
+						fs::create_directory(dir / "classprobe.html");
+						WriteFile(dir / "classprobe.html" / "notes.txt", "kept");
+					}}),
 	[](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
 
 // What a run opens for writing, as the trace library sees it: one temporary
-// per class file, then the HTML page. The runs refused below open nothing.
+// per output, the empty page's included, and no output itself. The runs
+// refused below open nothing.
 TEST(ClasswrightTrace, SeesEveryFileARunWrites)
 {
 	ScratchTree tree;
@@ -378,14 +391,204 @@ TEST(ClasswrightTrace, SeesEveryFileARunWrites)
 	RunResult r = tree.RunTraced({"labrig", "Probe.txt", "classDevice"});
 	ASSERT_EQ(r.status, 0) << r.err;
 	const std::string szDir = "f ../../_builds/server/labrig/devices/probe/";
-	ASSERT_EQ(r.trace.size(), 5u);
-	for (std::size_t i = 0; i < 4; ++i)
+	ASSERT_EQ(r.trace.size(), 5u) << "one temporary for each of the five outputs";
+	for (const std::string &line : r.trace)
 	{
-		EXPECT_EQ(r.trace[i].rfind(szDir + ".classprobe.", 0), 0u) << r.trace[i];
-		EXPECT_EQ(r.trace[i].substr(r.trace[i].size() - 4), ".tmp") << r.trace[i];
+		EXPECT_EQ(line.rfind(szDir + ".classprobe.", 0), 0u) << line << " is not a temporary";
+		EXPECT_EQ(line.substr(line.size() - 4), ".tmp") << line << " is not a temporary";
 	}
-	EXPECT_EQ(r.trace[4], szDir + "classprobe.html");
 }
+
+/* A descriptor the test holds, closed when it goes. */
+class HeldDescriptor
+{
+public:
+	HeldDescriptor() = default;
+	~HeldDescriptor() { Close(); }
+	HeldDescriptor(const HeldDescriptor &) = delete;
+	HeldDescriptor &operator=(const HeldDescriptor &) = delete;
+
+	void Open(const fs::path &path, int flags)
+	{
+		fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0)
+			ADD_FAILURE() << "cannot open " << path << ": " << std::strerror(errno);
+	}
+	void Close()
+	{
+		if (fd >= 0)
+			close(fd);
+		fd = -1;
+	}
+	int Get() const { return fd; }
+	/* The bytes in the FIFO held, not read by anyone yet. */
+	int Unread() const
+	{
+		int n = -1;
+		if (ioctl(fd, FIONREAD, &n) != 0)
+			ADD_FAILURE() << "cannot ask the FIFO how much it holds: " << std::strerror(errno);
+		return n;
+	}
+
+private:
+	int fd = -1;
+};
+
+struct ReplacedCase
+{
+	const char *name;
+	const char *at; /* the output name something is there already */
+	/* Puts it there; `elsewhere` is a folder outside the device folder. */
+	void (*prepare)(const fs::path &at, const fs::path &elsewhere);
+	bool holdReader; /* the test holds the FIFO at `at` open for reading during the run */
+};
+
+void PrintTo(const ReplacedCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightReplaced : public ::testing::TestWithParam<ReplacedCase>
+{
+};
+
+// A link at an output name is replaced by the fresh file and what it points
+// to stays as it was; a FIFO is replaced without being opened (opened for
+// writing it would wait for a reader, or feed the one there). The page is
+// empty, the class as it always is, nothing else changes.
+TEST_P(ClasswrightReplaced, WhatIsAtAnOutputNameIsReplacedNeverWrittenThrough)
+{
+	const ReplacedCase &c = GetParam();
+	ScratchTree tree;
+	WriteFile(tree.WorkDir() / "Probe.txt", ReadFile(kGolden / "_builds" / "_" / "Probe.txt"));
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	fs::path elsewhere = tree.root / "elsewhere";
+	fs::create_directory(elsewhere);
+	c.prepare(dir / c.at, elsewhere);
+	const auto elsewhereBefore = ScratchTree::Snapshot(elsewhere);
+	auto expected = ScratchTree::Snapshot(dir);
+	fs::path golden = kGolden / "_builds" / "server" / "labrig" / "devices" / "probe";
+	for (const std::string &name : OutputNames("probe"))
+		expected[name] = "file: " + ReadFile(golden / name);
+	expected["classprobe.html"] = "file: ";
+
+	HeldDescriptor reader;
+	if (c.holdReader)
+		reader.Open(dir / c.at, O_RDONLY);
+	RunResult r = tree.Run({"labrig", "Probe.txt", "classTAVDevice"});
+	reader.Close();
+	ASSERT_EQ(r.status, 0) << "classwright did not end well; stderr: " << r.err;
+	EXPECT_EQ(r.out, "unitsmith\n");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(KindOf(dir / c.at), "file") << c.at << " was written through, not replaced";
+	EXPECT_EQ(ScratchTree::Differences(expected, ScratchTree::Snapshot(dir)), "") << "the device folder";
+	EXPECT_EQ(ScratchTree::Differences(elsewhereBefore, ScratchTree::Snapshot(elsewhere)), "")
+		<< "what the link points to has changed";
+}
+
+void MakeFifo(const fs::path &path)
+{
+	if (mkfifo(path.c_str(), 0644) != 0)
+		ADD_FAILURE() << "cannot make the FIFO " << path << ": " << std::strerror(errno);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, ClasswrightReplaced,
+	::testing::Values(
+		ReplacedCase{"PageLinkToTheUsersNotes", "classprobe.html",
+					 [](const fs::path &at, const fs::path &elsewhere) {
+						 WriteFile(elsewhere / "notes.txt", "the user's notes\n");
+						 fs::create_symlink(elsewhere / "notes.txt", at);
+					 },
+					 false},
+		ReplacedCase{"PageLinkToNowhere", "classprobe.html",
+					 [](const fs::path &at, const fs::path &elsewhere) {
+						 fs::create_symlink(elsewhere / "gone.html", at);
+					 },
+					 false},
+		ReplacedCase{"PageFifo", "classprobe.html",
+					 [](const fs::path &at, const fs::path &) { MakeFifo(at); }, false},
+		ReplacedCase{"PageFifoWithAReader", "classprobe.html",
+					 [](const fs::path &at, const fs::path &) { MakeFifo(at); }, true},
+		ReplacedCase{"PortsHeaderFifo", "classprobeports.h",
+					 [](const fs::path &at, const fs::path &) { MakeFifo(at); }, false},
+		ReplacedCase{"HeaderLinkToAFolder", "classprobe.h",
+					 [](const fs::path &at, const fs::path &elsewhere) {
+						 fs::create_directory(elsewhere / "include");
+						 WriteFile(elsewhere / "include" / "kept.h", "kept");
+						 fs::create_symlink(elsewhere / "include", at);
+					 },
+					 false}),
+	[](const ::testing::TestParamInfo<ReplacedCase> &i) { return std::string(i.param.name); });
+
+struct ListKindCase
+{
+	const char *name;
+	const char *kind; /* as the message names it */
+	void (*prepare)(const fs::path &list);
+	bool holdWriter; /* the test holds the FIFO open for writing, a whole list in it */
+};
+
+void PrintTo(const ListKindCase &c, std::ostream *os) { *os << c.name; }
+
+class ClasswrightListKind : public ::testing::TestWithParam<ListKindCase>
+{
+};
+
+// A register list that is not a regular file is refused at once with one
+// line that names it and what it is, status 1, and nothing is written; a
+// FIFO is neither waited on nor read from.
+TEST_P(ClasswrightListKind, IsRefusedWhenNotARegularFile)
+{
+	const ListKindCase &c = GetParam();
+	ScratchTree tree;
+	fs::path dir = tree.MakeDeviceDir("labrig", "probe");
+	WriteFile(dir / "classprobe.h", "old header");
+	WriteFile(dir / "classprobe.html", "old page");
+	c.prepare(tree.WorkDir() / "Probe.txt");
+	HeldDescriptor writer;
+	if (c.holdWriter)
+	{
+		writer.Open(tree.WorkDir() / "Probe.txt", O_RDWR);
+		ASSERT_EQ(write(writer.Get(), kGoodList.data(), kGoodList.size()), static_cast<ssize_t>(kGoodList.size()));
+	}
+	const auto before = ScratchTree::Snapshot(tree.root / "_builds");
+
+	programrun::RunningProgram program({CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"},
+									   tree.WorkDir().string(), tree.root.string());
+	auto seen = program.WaitFor(std::chrono::seconds(kRunLimitSeconds), [&] {
+		return c.holdWriter && writer.Unread() != static_cast<int>(kGoodList.size());
+	});
+	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut)
+		<< "classwright still runs after " << kRunLimitSeconds << " s: it waits on the register list";
+	if (seen == programrun::RunningProgram::ecReady)
+	{
+		writer.Close(); /* the end of the list lets it go on */
+		program.WaitEnd(std::chrono::seconds(kRunLimitSeconds));
+		FAIL() << "classwright read from the FIFO register list; it then " << program.Describe();
+	}
+	EXPECT_TRUE(WIFEXITED(program.WaitStatus()) && WEXITSTATUS(program.WaitStatus()) == 1)
+		<< "classwright " << program.Describe();
+	EXPECT_EQ(ReadFile(tree.root / ".stdout"), "unitsmith\n");
+	EXPECT_EQ(program.Stderr(), "classwright: cannot read register list \"Probe.txt\": it is " + std::string(c.kind) +
+									", not a regular file\n");
+	EXPECT_EQ(ScratchTree::Differences(before, ScratchTree::Snapshot(tree.root / "_builds")), "");
+	if (c.holdWriter)
+	{
+		EXPECT_EQ(writer.Unread(), static_cast<int>(kGoodList.size())) << "the list in the FIFO was read";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, ClasswrightListKind,
+	::testing::Values(ListKindCase{"Fifo", "a FIFO", MakeFifo, false},
+					  ListKindCase{"FifoWithAWriter", "a FIFO", MakeFifo, true},
+					  ListKindCase{"Directory", "a directory",
+								   [](const fs::path &list) {
+									   fs::create_directory(list);
+									   WriteFile(list / "CTL.txt", kGoodList);
+								   },
+								   false},
+					  ListKindCase{"LinkToTheNullDevice", "a character device",
+								   [](const fs::path &list) { fs::create_symlink("/dev/null", list); }, false}),
+	[](const ::testing::TestParamInfo<ListKindCase> &i) { return std::string(i.param.name); });
 
 struct InputCase
 {
@@ -421,7 +624,7 @@ TEST_P(ClasswrightInput, IsRefusedWithOneExactLine)
 	EXPECT_EQ(r.err, "classwright: " + c.message + "\n");
 	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
 	EXPECT_EQ(r.trace, std::vector<std::string>()) << "nothing is made or opened for writing";
-	EXPECT_EQ(ScratchTree::Snapshot(tree.root / "_builds" / "server"), before);
+	EXPECT_EQ(ScratchTree::Differences(before, ScratchTree::Snapshot(tree.root / "_builds" / "server")), "");
 }
 
 const std::string kNotAName = " is not a name (letters, digits and underscores, not starting with a digit)";
@@ -512,7 +715,7 @@ TEST_F(ClasswrightUnwritable, WriteProtectedHeader)
 	EXPECT_NE(r.status, 0);
 	EXPECT_EQ(r.err.rfind("classwright: cannot write \"../../_builds/server/labrig/devices/probe/classprobe.h\"", 0), 0u)
 		<< r.err;
-	EXPECT_EQ(ScratchTree::Snapshot(dir), before);
+	EXPECT_EQ(ScratchTree::Differences(before, ScratchTree::Snapshot(dir)), "");
 }
 
 /* Registers enough that writing their class (some 800 MB of text) takes
@@ -543,12 +746,14 @@ std::set<std::string> EntriesOf(const fs::path &dir)
 	return names;
 }
 
-bool HasTemporary(const fs::path &dir)
+/* The temporaries in `dir`: one per output, the page's included. */
+std::size_t TemporaryCount(const fs::path &dir)
 {
+	std::size_t n = 0;
 	for (const std::string &name : EntriesOf(dir))
-		if (name.rfind(".classprobe.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
-			return true;
-	return false;
+		if (name.rfind(".classprobe", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+			++n;
+	return n;
 }
 
 struct StopCase
@@ -565,9 +770,10 @@ class ClasswrightStop : public ::testing::TestWithParam<StopCase>
 {
 };
 
-// Stopped while it writes a large class, classwright removes its temporaries
-// and ends by the signal; the files that were there stay as they were. A stop
-// signal that was ignored when it started stays ignored.
+// Stopped while it writes a large class, classwright removes its temporaries,
+// the empty page's too, and ends by the signal; the files that were there
+// stay as they were. A stop signal that was ignored when it started stays
+// ignored.
 TEST_P(ClasswrightStop, RemovesItsTemporariesAndKeepsTheOldFiles)
 {
 	const StopCase &c = GetParam();
@@ -585,11 +791,21 @@ TEST_P(ClasswrightStop, RemovesItsTemporariesAndKeepsTheOldFiles)
 	programrun::RunningProgram program({CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"},
 									   tree.WorkDir().string(), tree.root.string(), ignored);
 	const auto kLimit = std::chrono::seconds(30);
-	auto seen = program.WaitFor(kLimit, [&] { return HasTemporary(dir); });
-	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut) << "no temporary within 30 s";
+	std::size_t uMostSeen = 0; /* temporaries seen at once */
+	auto seen = program.WaitFor(kLimit, [&] {
+		uMostSeen = std::max(uMostSeen, TemporaryCount(dir));
+		return uMostSeen == names.size();
+	});
+	ASSERT_NE(seen, programrun::RunningProgram::ecTimedOut)
+		<< "not all " << names.size() << " temporaries within 30 s (at most " << uMostSeen << " at once)";
 	ASSERT_EQ(seen, programrun::RunningProgram::ecReady)
-		<< "classwright " << program.Describe() << " before its temporaries were seen (after a whole run: the "
-		<< "test's register list is too small for this machine); stderr: " << program.Stderr();
+		<< "classwright " << program.Describe() << " before a temporary of each of its " << names.size()
+		<< " outputs was seen: "
+		<< (uMostSeen == 0 ? std::string("none was (after a whole run: the test's register list is too small for "
+										 "this machine)")
+						   : "at most " + std::to_string(uMostSeen) +
+								 " at once, so an output (the page?) is not written through a temporary")
+		<< "; stderr: " << program.Stderr();
 	ASSERT_TRUE(program.Signal(c.signal));
 	if (c.ignored)
 	{

@@ -8,7 +8,10 @@
  * status, standard output and standard error; RunTraced() also preloads the
  * file-trace library of the server project generator's tests and returns,
  * in order, every directory made and file opened for writing ("d <path>",
- * "f <path>", as the program names them).
+ * "f <path>", as the program names them). A run that has not ended after
+ * kRunLimitSeconds (a run that waits on a FIFO) is killed and fails the test.
+ * Snapshot() tells every entry's kind without opening it, so a FIFO in the
+ * tree is seen, never waited on.
  */
 #ifndef TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
 #define TESTS_TOOLS_DEVICE_CLASS_GENERATOR_CLASSWRIGHTRUN_H
@@ -35,6 +38,37 @@ namespace fs = std::filesystem;
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
+
+/* A run of the generator on a small list takes a fraction of a second, on a
+ * loaded machine too; one still running after this waits for something. */
+constexpr int kRunLimitSeconds = 10;
+
+/* The kind of the entry at `path`, not following a link. */
+inline std::string KindOf(const fs::path &path)
+{
+	std::error_code ec;
+	switch (fs::symlink_status(path, ec).type())
+	{
+	case fs::file_type::not_found:
+		return "nothing";
+	case fs::file_type::regular:
+		return "file";
+	case fs::file_type::directory:
+		return "directory";
+	case fs::file_type::symlink:
+		return "link";
+	case fs::file_type::fifo:
+		return "FIFO";
+	case fs::file_type::socket:
+		return "socket";
+	case fs::file_type::character:
+		return "character device";
+	case fs::file_type::block:
+		return "block device";
+	default:
+		return "unknown";
+	}
+}
 
 struct RunResult
 {
@@ -107,21 +141,50 @@ public:
 		return copy.string();
 	}
 
-	/* Every file below `dir` with its contents (links by their target). */
+	/* Every entry below `dir` by its kind: a file with its contents, a link
+	 * with its target, anything else by its kind alone. */
 	static std::map<std::string, std::string> Snapshot(const fs::path &dir)
 	{
 		std::map<std::string, std::string> m;
 		for (auto &e : fs::recursive_directory_iterator(dir))
 		{
-			std::string rel = fs::relative(e.path(), dir).string();
-			if (e.is_symlink())
-				m[rel] = "-> " + fs::read_symlink(e.path()).string();
-			else if (e.is_directory())
-				m[rel] = "<dir>";
+			/* Lexically: fs::relative would follow a link to its target. */
+			std::string rel = e.path().lexically_relative(dir).string();
+			const std::string kind = KindOf(e.path());
+			if (kind == "file")
+				m[rel] = "file: " + ReadFile(e.path());
+			else if (kind == "link")
+				m[rel] = "link -> " + fs::read_symlink(e.path()).string();
 			else
-				m[rel] = ReadFile(e.path());
+				m[rel] = kind;
 		}
 		return m;
+	}
+
+	/* What tells the snapshot found from the one expected, entry by entry and
+	 * without the bytes of whole files; empty when they are the same. */
+	static std::string Differences(const std::map<std::string, std::string> &expected,
+								   const std::map<std::string, std::string> &found)
+	{
+		std::string s;
+		auto brief = [](const std::string &value) {
+			if (value.rfind("file: ", 0) == 0)
+				return "a file of " + std::to_string(value.size() - 6) + " bytes";
+			return value;
+		};
+		for (const auto &[name, value] : expected)
+		{
+			auto it = found.find(name);
+			if (it == found.end())
+				s += name + ": expected " + brief(value) + ", missing\n";
+			else if (it->second != value)
+				s += name + ": expected " + brief(value) + ", found " +
+					 (brief(it->second) == brief(value) ? "other bytes" : brief(it->second)) + "\n";
+		}
+		for (const auto &[name, value] : found)
+			if (!expected.count(name))
+				s += name + ": not expected, found " + brief(value) + "\n";
+		return s;
 	}
 
 	testfiles::TempDir scratch{"classwright"}; /* before root, which is taken from it */
@@ -138,6 +201,7 @@ private:
 		options.szCaptureDir = root.string();
 		options.ptrEnv = ptrEnv;
 		options.iUid = unprivilegedUid;
+		options.iLimitSeconds = kRunLimitSeconds;
 		programrun::structRunResult run = programrun::Run(argv, WorkDir().string(), options);
 		RunResult r;
 		r.status = run.iStatus;
