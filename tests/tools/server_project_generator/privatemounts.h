@@ -156,16 +156,21 @@ public:
 	}
 
 	/* Runs argv (argv[0] the program's path) in the namespace in szWorkDir,
-	 * standard input from /dev/null, output and error into the given files;
-	 * the exit status, or -1. */
-	int Run(const std::vector<std::string> &argv, const std::string &szWorkDir, const std::string &szOut,
-			const std::string &szErr, int iLimitSeconds) const
+	 * with the environment *ptrEnv (this one's when null), standard input
+	 * from /dev/null, output and error into the given files; the exit status,
+	 * or -1. */
+	int Run(const std::vector<std::string> &argv, const std::vector<std::string> *ptrEnv,
+			const std::string &szWorkDir, const std::string &szOut, const std::string &szErr,
+			int iLimitSeconds) const
 	{
-		std::vector<std::string> args = argv;
-		std::vector<char *> ptrArgv;
+		std::vector<std::string> args = argv, env = ptrEnv ? *ptrEnv : std::vector<std::string>();
+		std::vector<char *> ptrArgv, ptrEnvp;
 		for (std::string &a : args)
 			ptrArgv.push_back(a.data());
 		ptrArgv.push_back(nullptr);
+		for (std::string &e : env)
+			ptrEnvp.push_back(e.data());
+		ptrEnvp.push_back(nullptr);
 		return Within(
 			[&] {
 				int in = open("/dev/null", O_RDONLY);
@@ -174,7 +179,7 @@ public:
 				if (in < 0 || out < 0 || err < 0 || chdir(szWorkDir.c_str()) != 0 || dup2(in, 0) < 0 ||
 					dup2(out, 1) < 0 || dup2(err, 2) < 0)
 					return 127;
-				execv(ptrArgv[0], ptrArgv.data());
+				execve(ptrArgv[0], ptrArgv.data(), ptrEnv ? ptrEnvp.data() : environ);
 				return 127;
 			},
 			iLimitSeconds);

@@ -20,19 +20,6 @@ using namespace taskloomtest;
 namespace
 {
 const fs::path kRepo = REPO_DIR;
-const fs::path kGolden = GOLDEN_DIR;
-
-/* The manifest entries ("d path", "f path") of the golden run, in order. */
-std::vector<std::string> Manifest() { return SplitLines(ReadFile(kGolden / "corvale.manifest")); }
-
-std::vector<std::string> Files(const std::vector<std::string> &entries)
-{
-	std::vector<std::string> v;
-	for (const std::string &e : entries)
-		if (e.rfind("f ", 0) == 0)
-			v.push_back(e.substr(2));
-	return v;
-}
 
 bool IsTornado(const std::string &szPath)
 {
@@ -778,27 +765,6 @@ TEST(TaskloomStart, MustBeTheBuildsWorkingDirectory)
 	EXPECT_EQ(r.err, "taskloom: run taskloom from the directory _builds/_ below the root of the tree\n");
 	EXPECT_EQ(tree.Snapshot(), before);
 	EXPECT_TRUE(r.trace.empty());
-}
-
-/* A root after a complete run of the committed corvale list, its server
- * class completed by hand: the tree a later run must leave as it is when it
- * fails. */
-void CompleteCorvale(const ScratchRoot &tree)
-{
-	tree.WriteList("Corvale.inp", ReadFile(kRepo / "_builds/_/Corvale.inp"));
-	RunResult r = tree.Run({"Corvale.inp"});
-	ASSERT_EQ(r.status, 0) << r.err;
-	for (const char *szClass : {"libraries/server/classcorvale.cpp", "include/server/classcorvale.h"})
-		WriteFile(tree.root / szClass, Completed(ReadFile(tree.root / szClass)));
-}
-
-/* 40 devices after QuelixIIEngine: Engine1 to Engine40. */
-std::string FortyOneDevices()
-{
-	std::string s = "QuelixIIEngine\n";
-	for (int i = 1; i <= 40; ++i)
-		s += "Engine" + std::to_string(i) + "\n";
-	return s;
 }
 
 struct ObstacleCase

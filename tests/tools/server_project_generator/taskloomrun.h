@@ -68,6 +68,38 @@ struct RunResult
 	std::vector<std::string> trace;
 };
 
+/* A whole file at once, for snapshots of thousands of files; a file that
+ * cannot be read fails the test. */
+inline std::string ReadWhole(const fs::path &path)
+{
+	std::string s;
+	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	struct stat st;
+	if (fd < 0 || fstat(fd, &st) != 0)
+	{
+		ADD_FAILURE() << "cannot read " << path;
+		if (fd >= 0)
+			close(fd);
+		return s;
+	}
+	s.resize(static_cast<std::size_t>(st.st_size));
+	std::size_t uDone = 0;
+	while (uDone < s.size())
+	{
+		const ssize_t n = read(fd, &s[uDone], s.size() - uDone);
+		if (n <= 0)
+		{
+			if (n < 0)
+				ADD_FAILURE() << "cannot read " << path;
+			break;
+		}
+		uDone += static_cast<std::size_t>(n);
+	}
+	close(fd);
+	s.resize(uDone);
+	return s;
+}
+
 inline std::vector<std::string> SplitLines(const std::string &szText)
 {
 	std::vector<std::string> v;
@@ -126,13 +158,13 @@ public:
 	RunResult RunIn(const fs::path &cwd, const std::vector<std::string> &args, bool bTrace = false,
 					const char *szStdout = nullptr, const std::vector<std::string> &extraEnv = {}) const
 	{
-		if (ptrMounts)
-			return RunInMounts(cwd, args);
 		fs::path tracePath = base / "trace";
 		fs::remove(tracePath);
 		std::vector<std::string> env = programrun::TracedEnvironment(
 			std::string(FILETRACE_PATH) + ":" + STAGETRACE_PATH, tracePath.string());
 		env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+		if (ptrMounts)
+			return Traced(RunInMounts(cwd, args, bTrace ? &env : nullptr), bTrace);
 		programrun::structRunOptions options;
 		options.szCaptureDir = base.string();
 		options.ptrEnv = bTrace ? &env : nullptr;
@@ -145,10 +177,7 @@ public:
 		r.status = run.iStatus;
 		r.out = run.szOut;
 		r.err = run.szErr;
-		if (bTrace && fs::exists(tracePath))
-			for (const std::string &line : SplitLines(ReadFile(tracePath)))
-				r.trace.push_back(Relative(line));
-		return r;
+		return Traced(r, bTrace);
 	}
 
 	/* Every directory and file below the root with its contents. */
@@ -204,8 +233,19 @@ private:
 		return ptrMounts->View(szReal);
 	}
 
+	/* r with the trace of its run, when traced. */
+	RunResult Traced(RunResult r, bool bTrace) const
+	{
+		const fs::path tracePath = base / "trace";
+		if (bTrace && fs::exists(tracePath))
+			for (const std::string &line : SplitLines(ReadFile(tracePath)))
+				r.trace.push_back(Relative(line));
+		return r;
+	}
+
 	/* A run in the namespace of the mounts: cwd is taken as taskloom sees it. */
-	RunResult RunInMounts(const fs::path &cwd, const std::vector<std::string> &args) const
+	RunResult RunInMounts(const fs::path &cwd, const std::vector<std::string> &args,
+						  const std::vector<std::string> *ptrEnv) const
 	{
 		std::string szCwd = cwd.string();
 		if (szCwd.rfind(root.string(), 0) == 0)
@@ -214,7 +254,7 @@ private:
 		std::vector<std::string> argv{TASKLOOM_PATH};
 		argv.insert(argv.end(), args.begin(), args.end());
 		RunResult r;
-		r.status = ptrMounts->Run(argv, szCwd, szOut, szErr, kRunLimitSeconds);
+		r.status = ptrMounts->Run(argv, ptrEnv, szCwd, szOut, szErr, kRunLimitSeconds);
 		r.out = fs::exists(szOut) ? ReadFile(szOut) : std::string();
 		r.err = fs::exists(szErr) ? ReadFile(szErr) : std::string();
 		fs::remove(szOut);
@@ -242,7 +282,7 @@ private:
 			else if (e.is_directory())
 				value += "<dir>";
 			else if (e.is_regular_file())
-				value += ReadFile(e.path());
+				value += ReadWhole(e.path());
 			else
 				value += "<special>";
 		}
@@ -395,6 +435,39 @@ inline std::string Completed(const std::string &szGenerated)
 	const std::size_t uEnd = uHeading == std::string::npos ? uHeading : szGenerated.find('\n', uHeading + 1);
 	EXPECT_NE(uEnd, std::string::npos) << "a server class file has its banner";
 	return szGenerated.substr(0, uEnd + 1) + "// completed by hand\r\n";
+}
+
+/* The manifest entries ("d path", "f path") of the golden run, in order. */
+inline std::vector<std::string> Manifest() { return SplitLines(ReadFile(fs::path(GOLDEN_DIR) / "corvale.manifest")); }
+
+inline std::vector<std::string> Files(const std::vector<std::string> &entries)
+{
+	std::vector<std::string> v;
+	for (const std::string &e : entries)
+		if (e.rfind("f ", 0) == 0)
+			v.push_back(e.substr(2));
+	return v;
+}
+
+/* A root after a complete run of the committed corvale list, its server
+ * class completed by hand: the tree a later run must leave as it is when it
+ * fails. */
+inline void CompleteCorvale(const ScratchRoot &tree)
+{
+	tree.WriteList("Corvale.inp", ReadFile(kRepoDir / "_builds/_/Corvale.inp"));
+	RunResult r = tree.Run({"Corvale.inp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	for (const char *szClass : {"libraries/server/classcorvale.cpp", "include/server/classcorvale.h"})
+		WriteFile(tree.root / szClass, Completed(ReadFile(tree.root / szClass)));
+}
+
+/* 40 devices after QuelixIIEngine: Engine1 to Engine40. */
+inline std::string FortyOneDevices()
+{
+	std::string s = "QuelixIIEngine\n";
+	for (int i = 1; i <= 40; ++i)
+		s += "Engine" + std::to_string(i) + "\n";
+	return s;
 }
 
 /* The root holds the checkout's own server library, as a user's root does. */
