@@ -111,7 +111,8 @@ TEST_P(TaskloomFullDisk, LeavesTheTreeAsItWas)
 	RunResult r = tree.Run({"Corvale.inp"});
 	ExpectOneLine(r, "cannot write " + tree.realRoot + "/", ": No space left on device");
 	ExpectAsBefore(before, tree);
-	EXPECT_EQ(ReadFile(tree.root / "libraries/server/classcorvale.cpp"), szCompleted);
+	EXPECT_TRUE(ReadFile(tree.root / "libraries/server/classcorvale.cpp") == szCompleted)
+		<< "the server class completed by hand is not kept";
 
 	fs::remove(tree.root / "filler");
 	RunResult again = tree.Run({"Corvale.inp"});
@@ -300,7 +301,8 @@ struct StopCase
 	int iSignal;
 	bool (*moment)(const structRunState &); /* sent once this holds */
 	bool bIgnored;							/* ignored from the start, as under nohup */
-	bool bMustBeComplete;					/* sent while the files are put in place */
+	bool bPuttingInPlace;					/* sent while the files are put in place, which a
+											   fast run may end before it is seen */
 };
 
 void PrintTo(const StopCase &c, std::ostream *os) { *os << c.name; }
@@ -351,6 +353,8 @@ TEST_P(TaskloomStop, LeavesTheOldTreeOrTheCompleteNewOne)
 	const auto moment = run.WaitFor(std::chrono::seconds(kRunLimitSeconds), [&] { return c.moment(state); });
 	ASSERT_NE(moment, programrun::RunningProgram::ecTimedOut)
 		<< "the moment never came within " << kRunLimitSeconds << " s";
+	ASSERT_TRUE(moment == programrun::RunningProgram::ecReady || c.bPuttingInPlace)
+		<< "taskloom " << run.Describe() << " before the moment came";
 	if (moment == programrun::RunningProgram::ecReady)
 	{
 		ASSERT_TRUE(run.Signal(c.iSignal));
@@ -363,7 +367,7 @@ TEST_P(TaskloomStop, LeavesTheOldTreeOrTheCompleteNewOne)
 	ASSERT_TRUE(bDone || (bStopped && !c.bIgnored)) << "taskloom " << run.Describe() << ": " << run.Stderr();
 	const TreeEntries now = tree.PortableSnapshot();
 	const bool bComplete = now == complete;
-	if (bDone || c.bMustBeComplete)
+	if (bDone || c.bPuttingInPlace || c.bIgnored)
 	{
 		EXPECT_TRUE(bComplete) << "taskloom " << run.Describe() << ", but the tree is not the complete new one:\n"
 							   << ShownChanges(complete, now);
@@ -387,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
 					  StopCase{"IntWhilePuttingInPlace", SIGINT, Renaming, false, true},
 					  StopCase{"TermWhilePuttingInPlace", SIGTERM, Renaming, false, true},
 					  StopCase{"HupWhilePuttingInPlace", SIGHUP, Renaming, false, true},
-					  StopCase{"IgnoredHupAmongManyTemporaries", SIGHUP, ManyTemporaries, true, true},
-					  StopCase{"IgnoredIntOnceATemporaryIsThere", SIGINT, FirstTemporary, true, true}),
+					  StopCase{"IgnoredHupAmongManyTemporaries", SIGHUP, ManyTemporaries, true, false},
+					  StopCase{"IgnoredIntOnceATemporaryIsThere", SIGINT, FirstTemporary, true, false}),
 	[](const ::testing::TestParamInfo<StopCase> &i) { return std::string(i.param.name); });
 
 } // namespace
