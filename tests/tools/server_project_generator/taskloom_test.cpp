@@ -874,7 +874,8 @@ TEST_P(TaskloomLinkAtAnOutput, IsReplacedNotWrittenThrough)
 	EXPECT_EQ(r.err, "");
 	EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree.root / c.path))) << c.path << " is still a link";
 	const auto after = tree.SnapshotWithModes();
-	EXPECT_EQ(Changes(complete, after), std::vector<std::string>()) << ShownChanges(complete, after);
+	EXPECT_TRUE(Changes(complete, after).empty()) << "the tree is not the one a run gives:\n"
+												  << ShownChanges(complete, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

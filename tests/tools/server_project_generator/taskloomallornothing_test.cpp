@@ -35,8 +35,7 @@ void ExpectOneLine(const RunResult &r, const std::string &szStart, const std::st
 void ExpectAsBefore(const TreeEntries &before, const ScratchRoot &tree)
 {
 	const TreeEntries after = tree.SnapshotWithModes();
-	EXPECT_EQ(Changes(before, after), std::vector<std::string>()) << "the tree is not as it was:\n"
-																  << ShownChanges(before, after);
+	EXPECT_TRUE(Changes(before, after).empty()) << "the tree is not as it was:\n" << ShownChanges(before, after);
 }
 
 /* tmpfs allots whole pages: what the files of a run of szList take. */
@@ -225,11 +224,14 @@ private:
 	mode_t uPrevious;
 };
 
-mode_t ModeOf(const fs::path &path)
+/* The permission bits as ls shows them in octal: "0640". */
+std::string ModeOf(const fs::path &path)
 {
 	struct stat st;
 	EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-	return st.st_mode & 07777;
+	char szMode[8];
+	std::snprintf(szMode, sizeof szMode, "%04o", unsigned(st.st_mode & 07777));
+	return szMode;
 }
 
 // Every file a run writes has the mode a plain create gives under the user's
@@ -242,15 +244,15 @@ TEST(TaskloomModes, AreThoseOfAPlainCreate)
 	tree.WriteList("Corvale.inp", CorvaleList());
 	ASSERT_EQ(tree.Run({"Corvale.inp"}).status, 0);
 	for (const std::string &e : Manifest())
-		EXPECT_EQ(ModeOf(tree.root / e.substr(2)), e[0] == 'd' ? 0750u : 0640u) << e;
+		EXPECT_EQ(ModeOf(tree.root / e.substr(2)), e[0] == 'd' ? "0750" : "0640") << e;
 
 	const fs::path script = tree.root / "bin/debug/bin/startserver.bat";
 	const fs::path folder = tree.root / "_builds/server/corvale/tests";
 	ASSERT_EQ(chmod(script.c_str(), 0755), 0);
 	ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
 	ASSERT_EQ(tree.Run({"Corvale.inp"}).status, 0);
-	EXPECT_EQ(ModeOf(script), 0640u);
-	EXPECT_EQ(ModeOf(folder), 0700u);
+	EXPECT_EQ(ModeOf(script), "0640");
+	EXPECT_EQ(ModeOf(folder), "0700");
 }
 
 /* Device names Dev1 to DevN, one a line. */
