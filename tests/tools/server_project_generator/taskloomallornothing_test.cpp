@@ -1,6 +1,6 @@
 // taskloom's run is all or nothing, tried with the real program on real
 // files: a disk that fills up partway, folders bound read-only, a rename that
-// fails, and real stop signals at several moments of a run of 255 devices.
+// fails, and real stop signals at several moments of a run of many devices.
 // After every failed or stopped run the whole tree (names, kinds, modes,
 // bytes) is compared with its snapshot from before; a stop leaves either the
 // old tree or the complete new one. Files get the modes a plain create gives.
@@ -264,15 +264,18 @@ std::string Devices(int n)
 	return s;
 }
 
-/* The most devices a list may name: the longest run. */
+/* The most devices a list may name: the longest run, with thousands of
+ * files for the stop handler to know. Most cases take a list of 64. */
 constexpr int kMostDevices = 255;
+constexpr int kManyDevices = 64;
 constexpr int kOldDevices = 8;
 
-/* A moment of the run of 255 devices over the tree of 8, seen from outside. */
+/* A moment of the run of many devices over the tree of 8, seen from outside. */
 struct structRunState
 {
 	const ScratchRoot &tree;
 	ino_t inoOldLog; /* of taskloom.log before the run */
+	int iDevices;	/* of the run */
 };
 
 std::size_t DeviceFolders(const ScratchRoot &tree)
@@ -290,7 +293,10 @@ bool FirstTemporary(const structRunState &s)
 	return false;
 }
 bool FoldersBeingMade(const structRunState &s) { return DeviceFolders(s.tree) > kOldDevices; }
-bool ManyTemporaries(const structRunState &s) { return DeviceFolders(s.tree) >= 128; }
+bool ManyTemporaries(const structRunState &s)
+{
+	return DeviceFolders(s.tree) >= static_cast<std::size_t>(s.iDevices / 2);
+}
 bool Renaming(const structRunState &s)
 {
 	struct stat st;
@@ -305,47 +311,37 @@ struct StopCase
 	bool bIgnored;							/* ignored from the start, as under nohup */
 	bool bPuttingInPlace;					/* sent while the files are put in place, which a
 											   fast run may end before it is seen */
+	int iDevices = kManyDevices;
 };
 
 void PrintTo(const StopCase &c, std::ostream *os) { *os << c.name; }
 
 class TaskloomStop : public ::testing::TestWithParam<StopCase>
 {
-protected:
-	/* The complete new tree, as any root would hold it. */
-	static const TreeEntries &Complete()
-	{
-		static const TreeEntries complete = [] {
-			ScratchRoot tree;
-			tree.WriteList("Huge.inp", Devices(kMostDevices));
-			EXPECT_EQ(tree.Run({"Huge.inp"}).status, 0);
-			return tree.PortableSnapshot();
-		}();
-		return complete;
-	}
 };
 
 // A stop signal at any moment of a run leaves either the old tree or the
 // complete new one, never a mix, and no temporary: sent once the first
-// temporary is there, while the device folders are made, once hundreds of
-// temporaries are there, and while the files are put in place (then the
-// run completes first). The run ends by the signal, or exits 0 when it was
+// temporary is there, while the device folders are made, once hundreds (or,
+// with the most devices a list may name, thousands) of temporaries are
+// there, and while the files are put in place (then the run completes
+// first). The run ends by the signal, or exits 0 when it was
 // done before the signal came; a signal ignored from the start stays
-// ignored and the run completes.
+// ignored and the run completes. The complete new tree is the one a whole
+// run gives afterwards.
 TEST_P(TaskloomStop, LeavesTheOldTreeOrTheCompleteNewOne)
 {
 	const StopCase &c = GetParam();
-	const TreeEntries &complete = Complete();
 	ScratchRoot tree;
 	tree.WriteList("Huge.inp", Devices(kOldDevices));
 	ASSERT_EQ(tree.Run({"Huge.inp"}).status, 0);
 	for (const char *szClass : {"libraries/server/classhuge.cpp", "include/server/classhuge.h"})
 		WriteFile(tree.root / szClass, Completed(ReadFile(tree.root / szClass)));
-	tree.WriteList("Huge.inp", Devices(kMostDevices));
+	tree.WriteList("Huge.inp", Devices(c.iDevices));
 	const TreeEntries old = tree.SnapshotWithModes();
 	struct stat log;
 	ASSERT_EQ(lstat((tree.WorkDir() / "taskloom.log").c_str(), &log), 0);
-	const structRunState state{tree, log.st_ino};
+	const structRunState state{tree, log.st_ino, c.iDevices};
 
 	std::vector<int> ignored;
 	if (c.bIgnored)
@@ -367,7 +363,11 @@ TEST_P(TaskloomStop, LeavesTheOldTreeOrTheCompleteNewOne)
 	const bool bStopped = run.EndedBy(c.iSignal);
 	const bool bDone = WIFEXITED(run.WaitStatus()) && WEXITSTATUS(run.WaitStatus()) == 0;
 	ASSERT_TRUE(bDone || (bStopped && !c.bIgnored)) << "taskloom " << run.Describe() << ": " << run.Stderr();
-	const TreeEntries now = tree.PortableSnapshot();
+	const TreeEntries now = tree.SnapshotWithModes();
+	EXPECT_EQ(tree.Temporaries(), std::vector<std::string>());
+	RunResult whole = tree.Run({"Huge.inp"});
+	ASSERT_EQ(whole.status, 0) << whole.err;
+	const TreeEntries complete = tree.SnapshotWithModes();
 	const bool bComplete = now == complete;
 	if (bDone || c.bPuttingInPlace || c.bIgnored)
 	{
@@ -375,8 +375,12 @@ TEST_P(TaskloomStop, LeavesTheOldTreeOrTheCompleteNewOne)
 							   << ShownChanges(complete, now);
 	}
 	else if (!bComplete)
-		ExpectAsBefore(old, tree);
-	EXPECT_EQ(tree.Temporaries(), std::vector<std::string>());
+	{
+		EXPECT_TRUE(Changes(old, now).empty()) << "taskloom " << run.Describe()
+											   << ", but the tree is neither the old one nor the complete new one; "
+												  "against the old one:\n"
+											   << ShownChanges(old, now);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
 					  StopCase{"IntAmongManyTemporaries", SIGINT, ManyTemporaries, false, false},
 					  StopCase{"TermAmongManyTemporaries", SIGTERM, ManyTemporaries, false, false},
 					  StopCase{"HupAmongManyTemporaries", SIGHUP, ManyTemporaries, false, false},
+					  StopCase{"IntAmongThousandsOfTemporaries", SIGINT, ManyTemporaries, false, false, kMostDevices},
+					  StopCase{"TermWhilePuttingThousandsInPlace", SIGTERM, Renaming, false, true, kMostDevices},
 					  StopCase{"IntWhilePuttingInPlace", SIGINT, Renaming, false, true},
 					  StopCase{"TermWhilePuttingInPlace", SIGTERM, Renaming, false, true},
 					  StopCase{"HupWhilePuttingInPlace", SIGHUP, Renaming, false, true},

@@ -187,16 +187,6 @@ public:
 	 * stopped run must leave it. */
 	std::map<std::string, std::string> SnapshotWithModes() const { return Entries(true); }
 
-	/* The same for comparing with another root's: with the root's path
-	 * replaced by the placeholder, as the committed copies have it. */
-	std::map<std::string, std::string> PortableSnapshot() const
-	{
-		std::map<std::string, std::string> m = Entries(true);
-		for (auto &entry : m)
-			entry.second = ReplaceAll(entry.second, realRoot, kPlaceholderRoot);
-		return m;
-	}
-
 	/* The path below the root of every temporary a run left. */
 	std::vector<std::string> Temporaries() const
 	{
