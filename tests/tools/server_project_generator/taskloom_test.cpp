@@ -336,14 +336,17 @@ TEST(TaskloomFailures, RefusesADirectoryTakenByAFile)
 }
 
 // A standard output that cannot take the name line is a failure with its
-// message like any other.
+// message like any other, found before anything is written.
 TEST(TaskloomFailures, ReportsAStandardOutputThatCannotBeWritten)
 {
 	ScratchRoot tree;
 	tree.WriteList("Corvale.inp", "QuelixIIEngine\n");
-	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, false, "/dev/full");
+	const auto before = tree.SnapshotWithModes();
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, true, "/dev/full");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "taskloom: cannot write the standard output\n");
+	EXPECT_EQ(Changes(before, tree.SnapshotWithModes()), std::vector<std::string>()) << "the tree is as it was";
+	EXPECT_EQ(r.trace, std::vector<std::string>()) << "nothing is made or opened for writing";
 }
 
 struct FailureCase
