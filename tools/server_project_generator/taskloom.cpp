@@ -39,8 +39,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -367,38 +367,11 @@ private:
 	const std::string *ptrDevice = nullptr; /* the device whose paths these are */
 };
 
-class ProjectBuilder
+/* The tree in its fixed order, handed to a checking or a writing TreeWriter. */
+class TreeWalk
 {
 public:
-	ProjectBuilder(const structProject &project, StagedTree &staged) : p(project), tree(project, staged) {}
-
-	/* The tree is walked twice: once checking every path, so that what would
-	 * fail is refused before the first file, and once writing the files to
-	 * temporaries, which then go into place together. What the writing walk
-	 * made is taken back when it fails. */
-	static void Build(const structProject &p)
-	{
-		StagedTree staged;
-		PathFit fit(RootDir(p));
-		ProjectBuilder(p, staged, fit).Walk();
-		staged.Reserve();
-		try
-		{
-			ProjectBuilder(p, staged).Walk();
-			staged.Commit();
-		}
-		catch (Failure &failure)
-		{
-			failure.szMessage += staged.TakeBack();
-			throw;
-		}
-	}
-
-private:
-	ProjectBuilder(const structProject &project, StagedTree &staged, PathFit &fit)
-		: p(project), tree(project, staged, fit)
-	{
-	}
+	TreeWalk(const structProject &project, const TreeWriter &writer) : p(project), tree(writer) {}
 
 	void Walk() const
 	{
@@ -540,6 +513,37 @@ private:
 
 	const structProject &p;
 	TreeWriter tree;
+};
+
+class ProjectBuilder
+{
+public:
+	explicit ProjectBuilder(const structProject &project) : p(project) {}
+
+	/* The tree is walked twice: once checking every path, so that what would
+	 * fail is refused before the first file, and once writing the files to
+	 * temporaries, which then go into place together. What the writing walk
+	 * made is taken back when it fails. */
+	void Build() const
+	{
+		StagedTree staged;
+		PathFit fit(RootDir(p));
+		TreeWalk(p, TreeWriter(p, staged, fit)).Walk();
+		staged.Reserve();
+		try
+		{
+			TreeWalk(p, TreeWriter(p, staged)).Walk();
+			staged.Commit();
+		}
+		catch (Failure &failure)
+		{
+			failure.szMessage += staged.TakeBack();
+			throw;
+		}
+	}
+
+private:
+	const structProject &p;
 };
 
 /* The root is two levels above the start directory, which must be its _builds/_. */
@@ -731,8 +735,12 @@ int main(int argc, char **argv)
 		CheckDevices(project.devices, argv[1]);
 
 		CheckDeviceClashes(project, argv[1]);
+		/* The name line is out before the tree is touched: a standard output
+		 * that cannot take it fails the run while nothing is written. */
+		if (std::fflush(stdout) != 0 || std::ferror(stdout))
+			return Fail("cannot write the standard output");
 
-		ProjectBuilder::Build(project);
+		ProjectBuilder(project).Build();
 	}
 	catch (const Failure &failure)
 	{
