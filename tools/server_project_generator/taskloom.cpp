@@ -610,10 +610,68 @@ std::vector<std::string> Entries(const std::string &szDir)
 	return names;
 }
 
-/* Class files of the root by the lower case of <x> in their names class<x>.h
- * (include/<folder>) and class<x>.h or class<x>.cpp (libraries/<folder>),
- * found in a fixed order. */
+/* The library's classes by the lower case of <x> in class<x>: those its
+ * file names give, class<x>.h (include/<folder>) and class<x>.h or
+ * class<x>.cpp (libraries/<folder>), and those its headers declare, each
+ * with the files that hold it, found in a fixed order. */
 using ClassFiles = std::unordered_map<std::string, std::vector<std::string>>;
+
+void AddClass(const std::string &szLower, const std::string &szPath, ClassFiles *ptrFiles)
+{
+	std::vector<std::string> &files = (*ptrFiles)[szLower];
+	if (files.empty() || files.back() != szPath)
+		files.push_back(szPath);
+}
+
+bool EndsWith(const std::string &s, const std::string &szEnd)
+{
+	return s.size() >= szEnd.size() && s.compare(s.size() - szEnd.size(), szEnd.size(), szEnd) == 0;
+}
+
+/* The most of a header that is searched for the classes it declares. */
+constexpr std::size_t kHeaderBytes = 1u << 22;
+
+/* Every "class class<X>" the header szPath declares or defines, unless it
+ * is a server class taskloom wrote. Only a regular file is read. */
+void AddDeclaredClasses(const std::string &szPath, ClassFiles *ptrFiles)
+{
+	int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0 && errno == ENOENT)
+		return; /* a link to nothing */
+	struct stat st;
+	std::string szText;
+	const bool bRead = fd >= 0 && fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || ReadHead(fd, kHeaderBytes, &szText));
+	const int iError = errno;
+	if (fd >= 0)
+		close(fd);
+	if (!bRead)
+	{
+		errno = iError;
+		throw Failure{SystemError("cannot read the library header", szPath)};
+	}
+	const std::size_t uNotice = szText.find(kServerClassNotice);
+	if (uNotice != std::string::npos && uNotice < kBannerBytes)
+		return;
+	auto bWord = [](char c) {
+		return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+	};
+	const std::string szClass = "class";
+	for (std::size_t i = 0; (i = szText.find(szClass, i)) != std::string::npos; i += szClass.size())
+	{
+		std::size_t j = i + szClass.size();
+		if ((i > 0 && bWord(szText[i - 1])) || j >= szText.size() || !IsSpace(szText[j]))
+			continue;
+		while (j < szText.size() && IsSpace(szText[j]))
+			++j;
+		if (szText.compare(j, szClass.size(), szClass) != 0)
+			continue;
+		std::size_t k = j + szClass.size();
+		while (k < szText.size() && bWord(szText[k]))
+			++k;
+		if (k > j + szClass.size())
+			AddClass(LowerCase(szText.substr(j + szClass.size(), k - j - szClass.size())), szPath, ptrFiles);
+	}
+}
 
 void AddClassFiles(const std::string &szDir, bool bSources, ClassFiles *ptrFiles)
 {
@@ -626,10 +684,12 @@ void AddClassFiles(const std::string &szDir, bool bSources, ClassFiles *ptrFiles
 			if (szSuffix == ".cpp" && !bSources)
 				continue;
 			if (szLower.size() > szPrefix.size() + szSuffix.size() && szLower.rfind(szPrefix, 0) == 0 &&
-				szLower.compare(szLower.size() - szSuffix.size(), szSuffix.size(), szSuffix) == 0)
-				(*ptrFiles)[szLower.substr(szPrefix.size(), szLower.size() - szPrefix.size() - szSuffix.size())]
-					.push_back(szDir + "/" + szName);
+				EndsWith(szLower, szSuffix))
+				AddClass(szLower.substr(szPrefix.size(), szLower.size() - szPrefix.size() - szSuffix.size()),
+						 szDir + "/" + szName, ptrFiles);
 		}
+		if (EndsWith(szLower, ".h"))
+			AddDeclaredClasses(szDir + "/" + szName, ptrFiles);
 	}
 }
 
@@ -661,10 +721,10 @@ std::string LibraryFile(const std::vector<std::string> &files)
 /*
  * A device class may share its name with neither the server class nor a
  * class of the library, in any letter case: with the same name both are
- * class<Dev> under one include guard, and with another letter case their
- * sources still compile to objects of one name (class<ldev>.o) in the
- * server's projects. The library is what the root holds, so a class
- * taskloom has never heard of counts as well.
+ * class<Dev> (under one include guard where the file names match too), and
+ * with another letter case their sources still compile to objects of one
+ * name (class<ldev>.o) in the server's projects. The library is what the
+ * root holds, so a class taskloom has never heard of counts as well.
  */
 void CheckDeviceClashes(const structProject &p, const std::string &szList)
 {

@@ -918,7 +918,8 @@ class TaskloomDeviceClash : public ::testing::TestWithParam<ClashCase>
 // the library is refused before anything is written, naming the clash. Names
 // are compared without letter case (the device's class files and objects
 // are named in lower case beside the others'), and the library is what the
-// root holds: a class taskloom has never heard of counts as well.
+// root holds, its file names and the classes its headers declare: a class
+// taskloom has never heard of counts as well.
 TEST_P(TaskloomDeviceClash, IsRefusedBeforeAnythingIsWritten)
 {
 	const ClashCase &c = GetParam();
@@ -941,6 +942,10 @@ std::string ManyDevicesThen(const std::string &szLast)
 
 void WidgetHeader(const ScratchRoot &t) { WriteFile(t.root / "include/host/classwidget.h", "// the user's own class\n"); }
 void GadgetSource(const ScratchRoot &t) { WriteFile(t.root / "libraries/common/ClassGadget.cpp", "// another\n"); }
+void SprocketInGears(const ScratchRoot &t)
+{
+	WriteFile(t.root / "include/host/gears.h", "#include <vector>\nclass\tclassSprocket : public std::vector<int>\n{\n};\n");
+}
 
 INSTANTIATE_TEST_SUITE_P(
 	Cases, TaskloomDeviceClash,
@@ -964,6 +969,12 @@ INSTANTIATE_TEST_SUITE_P(
 				  "\"WIDGET\" clashes with the library class in <root>/include/host/classwidget.h"},
 		ClashCase{"UnknownSourceNamedInMixedCase", "Rig", "gadget\n", GadgetSource,
 				  "\"gadget\" clashes with the library class in <root>/libraries/common/ClassGadget.cpp"},
+		ClashCase{"ClassInAHeaderOfAnotherName", "Rig", "StateMachine\n", NoPreparation,
+				  "\"StateMachine\" clashes with the library class in <root>/include/common/classapilibrary.h"},
+		ClashCase{"ClassInAPrivateHeader", "Rig", "PayloadFile\n", NoPreparation,
+				  "\"PayloadFile\" clashes with the library class in <root>/libraries/server/payloadfiles.h"},
+		ClashCase{"UnknownClassInAHeader", "Rig", "sprocket\n", SprocketInGears,
+				  "\"sprocket\" clashes with the library class in <root>/include/host/gears.h"},
 		ClashCase{"LastOfALongList", "Rig", ManyDevicesThen("Register"), NoPreparation,
 				  "\"Register\" clashes with the library class in <root>/include/server/classregister.h"}),
 	[](const ::testing::TestParamInfo<ClashCase> &i) { return std::string(i.param.name); });
