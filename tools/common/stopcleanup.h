@@ -9,12 +9,21 @@
  * same signal with its default action, so the parent sees the usual status
  * of a stopped program.
  *
- * The handler uses only async-signal-safe calls (unlink, sigaction,
- * sigprocmask, raise) on a registry of fixed capacity. The registry changes
- * only while the stop signals are held (StopHold): a temporary is created
- * and registered, put in place or removed and unregistered, under one hold,
- * so a stop that arrives meanwhile is taken right after it, when the registry
- * names exactly the files that are still the tool's own.
+ * The handler uses only async-signal-safe calls (unlink, rmdir, sigaction,
+ * sigprocmask, raise) on registries whose memory is set aside beforehand.
+ * A registry changes only while the stop signals are held (StopHold): a
+ * temporary is created and registered, put in place or removed and
+ * unregistered, under one hold, so a stop that arrives meanwhile is taken
+ * right after it, when the registry names exactly the files that are still
+ * the tool's own.
+ *
+ * A tool that builds a whole tree (taskloom: thousands of files and the
+ * folders that hold them) registers in the tree registry instead, whose room
+ * it reserves before its first entry, when it knows how many it will need:
+ * the handler cannot allocate. Its entries are temporaries, which the handler
+ * unlinks, and folders the tool made, which it removes if they are empty;
+ * both in the reverse order of registration, so whatever was put into a
+ * folder goes before the folder, and a folder before the one it was made in.
  *
  * A stop signal ignored when the tool started (nohup, a background job of a
  * shell without job control) stays ignored. Single-threaded tools only: the
@@ -27,8 +36,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace stopcleanup
@@ -48,6 +59,63 @@ struct structRegistry
 
 inline structRegistry theRegistry;
 
+/* What a tree registry entry names. */
+enum enTreeEntryKind : int
+{
+	ecTreeEntryForgotten = 0, /* put in place, or removed: no longer the tool's */
+	ecTreeEntryFile = 1,
+	ecTreeEntryDirectory = 2
+};
+
+struct structTreeEntry
+{
+	std::size_t uOffset;				/* of its path in szText */
+	volatile sig_atomic_t ecKind; /* an enTreeEntryKind */
+};
+
+/* Room reserved once by ReserveTree; the entries in use are the first uCount. */
+struct structTreeRegistry
+{
+	structTreeEntry *ptrEntries;
+	std::size_t uCapacity;
+	char *szText; /* the paths, each ended by its NUL */
+	std::size_t uTextCapacity;
+	std::size_t uTextUsed;
+	volatile std::size_t uCount;
+};
+
+inline structTreeRegistry theTreeRegistry;
+
+/* What RemoveTree could not remove. */
+struct structTreeLeft
+{
+	std::size_t uFiles;
+	std::size_t uDirectories;
+};
+
+/* Async-signal-safe: unlinks the registered files and removes the registered
+ * folders that are empty, last registered first, and forgets them all. A
+ * folder that still holds something is left, and so is a file that cannot
+ * be unlinked (neither counts when it is already gone). */
+inline structTreeLeft RemoveTree()
+{
+	structTreeLeft left = {0, 0};
+	structTreeRegistry &r = theTreeRegistry;
+	for (std::size_t i = r.uCount; i-- > 0;)
+	{
+		const char *szPath = r.szText + r.ptrEntries[i].uOffset;
+		const int ecKind = r.ptrEntries[i].ecKind;
+		r.ptrEntries[i].ecKind = ecTreeEntryForgotten;
+		if (ecKind == ecTreeEntryFile && unlink(szPath) != 0 && errno != ENOENT)
+			++left.uFiles;
+		else if (ecKind == ecTreeEntryDirectory && rmdir(szPath) != 0 && errno != ENOENT)
+			++left.uDirectories;
+	}
+	r.uCount = 0;
+	r.uTextUsed = 0;
+	return left;
+}
+
 inline sigset_t StopSet()
 {
 	sigset_t set;
@@ -57,12 +125,14 @@ inline sigset_t StopSet()
 	return set;
 }
 
-/* Removes the registered temporaries and ends the process by iSignal. */
+/* Removes the registered temporaries and what the tree registry names, and
+ * ends the process by iSignal. */
 inline void OnStop(int iSignal)
 {
 	for (std::size_t i = 0; i < CNSTStopCleanupCAPACITY; ++i)
 		if (theRegistry.bUsed[i])
 			unlink(theRegistry.szPath[i]);
+	RemoveTree();
 	struct sigaction dfl;
 	std::memset(&dfl, 0, sizeof dfl);
 	dfl.sa_handler = SIG_DFL;
@@ -140,6 +210,72 @@ inline void Unregister(int iSlot)
 {
 	if (iSlot >= 0 && static_cast<std::size_t>(iSlot) < CNSTStopCleanupCAPACITY)
 		theRegistry.bUsed[iSlot] = 0;
+}
+
+/* Before the first tree entry, outside the handler: room for uEntries
+ * entries whose paths take uPathBytes characters in all (their NULs not
+ * counted). An earlier reservation is given up, with its entries; false when
+ * the memory cannot be had. */
+inline bool ReserveTree(std::size_t uEntries, std::size_t uPathBytes)
+{
+	StopHold hold;
+	structTreeRegistry &r = theTreeRegistry;
+	std::free(r.ptrEntries);
+	std::free(r.szText);
+	r.ptrEntries = nullptr;
+	r.szText = nullptr;
+	r.uCapacity = r.uTextCapacity = r.uTextUsed = 0;
+	r.uCount = 0;
+	auto *ptrEntries = static_cast<structTreeEntry *>(std::calloc(uEntries + 1, sizeof(structTreeEntry)));
+	auto *szText = static_cast<char *>(std::malloc(uPathBytes + uEntries + 1));
+	if (!ptrEntries || !szText)
+	{
+		std::free(ptrEntries);
+		std::free(szText);
+		return false;
+	}
+	r.ptrEntries = ptrEntries;
+	r.uCapacity = uEntries;
+	r.szText = szText;
+	r.uTextCapacity = uPathBytes + uEntries;
+	return true;
+}
+
+/* Under a StopHold, right after the file or folder szPath was made: the
+ * handler removes it. Returns its entry for ForgetTreeEntry, or -1 when the
+ * reserved room is used up (a stop would then leave it behind). */
+inline long RegisterTreeEntry(const char *szPath, enTreeEntryKind ecKind)
+{
+	structTreeRegistry &r = theTreeRegistry;
+	const std::size_t uLength = std::strlen(szPath);
+	if (r.uCount >= r.uCapacity || r.uTextCapacity - r.uTextUsed < uLength + 1)
+		return -1;
+	std::memcpy(r.szText + r.uTextUsed, szPath, uLength + 1);
+	r.ptrEntries[r.uCount].uOffset = r.uTextUsed;
+	r.ptrEntries[r.uCount].ecKind = ecKind;
+	r.uTextUsed += uLength + 1;
+	/* The entry is whole before the handler may count it. */
+	std::atomic_signal_fence(std::memory_order_seq_cst);
+	r.uCount = r.uCount + 1;
+	return static_cast<long>(r.uCount - 1);
+}
+
+inline long RegisterTreeFile(const char *szPath) { return RegisterTreeEntry(szPath, ecTreeEntryFile); }
+inline long RegisterTreeDirectory(const char *szPath) { return RegisterTreeEntry(szPath, ecTreeEntryDirectory); }
+
+/* Under a StopHold, once the entry's file is renamed into place: not the
+ * handler's to remove any more. */
+inline void ForgetTreeEntry(long lEntry)
+{
+	if (lEntry >= 0 && static_cast<std::size_t>(lEntry) < theTreeRegistry.uCount)
+		theTreeRegistry.ptrEntries[lEntry].ecKind = ecTreeEntryForgotten;
+}
+
+/* Under a StopHold, once the tree is complete: nothing of it is removed. */
+inline void ForgetTree()
+{
+	theTreeRegistry.uCount = 0;
+	theTreeRegistry.uTextUsed = 0;
 }
 } // namespace stopcleanup
 

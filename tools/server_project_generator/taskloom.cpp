@@ -12,29 +12,40 @@
  * Everything that can be checked is checked before the first file is made:
  * the names (C identifiers: they become paths, classes and macros), the
  * device list (read once, under the name as typed, and handed to every
- * writer), the directories the tree hangs from, every path of the tree,
- * which must fit the file system, and the server class files: the library's
- * own classes lie beside them under names of the same form, so an existing
- * one is replaced only when its banner holds taskloom's notice. The tree is
- * then built in a fixed order, with paths from the root; the working
- * directory never moves. Exit status 0 after a complete run; after any
- * failure 1, with one line on standard error in which text from the input
- * is shown escaped.
+ * writer), device names that would clash with the server's class or with a
+ * class of the library, the directories the tree hangs from, every path of
+ * the tree, which must fit the file system and find nothing in its way, and
+ * the server class files: the library's own classes lie beside them under
+ * names of the same form, so an existing one is replaced only when its
+ * banner holds taskloom's notice. The tree is then built in a fixed order,
+ * with paths from the root; the working directory never moves.
+ *
+ * A run is all or nothing (stagedtree.h): every file is written to a
+ * temporary beside it, and only once all are complete are they renamed into
+ * place. A failure or a stop (SIGINT, SIGTERM, SIGHUP) before that leaves the
+ * tree as it was. Exit status 0 after a complete run; after any failure 1,
+ * with one line on standard error in which text from the input is shown
+ * escaped; after a stop, the stop signal's.
  */
 #include "projectwriters.h"
+#include "stagedtree.h"
 
 #include <tools/common/pathfit.h>
 #include <tools/common/quotedtext.h>
+#include <tools/common/stopcleanup.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,12 +70,6 @@ const char *const kRequiredDirs[] = {"_builds/_", "_builds/server", "_builds/hos
 /* How much of a server class file's head is searched for the notice: the
  * banner holding it opens the file. */
 constexpr std::size_t kBannerBytes = 4096;
-
-/* A failure with its one line for standard error. */
-struct Failure
-{
-	std::string szMessage;
-};
 
 /* szWhat, the path and the reason errno gives. */
 std::string SystemError(const std::string &szWhat, const std::string &szPath)
@@ -215,15 +220,17 @@ std::string WhyNotOwnFile(const std::string &szPath)
 }
 
 /* Why taskloom may not replace what lies at szPath, or empty when nothing
- * is there or it is a server class taskloom wrote. Only a regular file is
- * opened, so a pipe or a device there is neither waited on nor woken. */
+ * is there or it is a server class taskloom wrote. A link is not followed:
+ * taskloom writes none, so whatever it leads to is not one of its files.
+ * Only a regular file is opened, so a pipe or a device there is neither
+ * waited on nor woken. */
 std::string WhyNotReplaceable(const std::string &szPath)
 {
 	struct stat st;
 	if (lstat(szPath.c_str(), &st) != 0)
 		return errno == ENOENT ? std::string() : Because("cannot be examined");
-	if (stat(szPath.c_str(), &st) != 0)
-		return errno == ENOENT ? "is a link to nothing" : Because("cannot be examined");
+	if (S_ISLNK(st.st_mode))
+		return "is a symbolic link";
 	if (!S_ISREG(st.st_mode))
 		return "is not a regular file";
 	return WhyNotOwnFile(szPath);
@@ -280,16 +287,20 @@ void CheckFits(PathFit &fit, const structProject &p, const std::string *ptrDevic
 std::string RootDir(const structProject &p) { return p.szRootPath.empty() ? "/" : p.szRootPath; }
 
 /*
- * Writes the tree below the root; every path it is given is relative to the
- * root. A checking writer walks the same tree and makes nothing: it only
- * checks that each path fits the file system, and that each server class
- * file may be replaced, and stops at the first that does not.
+ * Writes the tree below the root through a StagedTree; every path it is given
+ * is relative to the root. A checking writer walks the same tree and makes
+ * nothing: it checks that each path (and each temporary's) fits the file
+ * system, that nothing is in the way, and that each server class file may be
+ * replaced, and stops at the first that does not.
  */
 class TreeWriter
 {
 public:
-	explicit TreeWriter(const structProject &project) : p(project) {}
-	TreeWriter(const structProject &project, PathFit &fit) : p(project), ptrFit(&fit) {}
+	TreeWriter(const structProject &project, StagedTree &staged) : p(project), stage(staged) {}
+	TreeWriter(const structProject &project, StagedTree &staged, PathFit &fit)
+		: p(project), stage(staged), ptrFit(&fit)
+	{
+	}
 
 	/* The same writer for the paths that hold szDev's name. */
 	TreeWriter ForDevice(const std::string &szDev) const
@@ -301,52 +312,29 @@ public:
 
 	void Dir(const std::string &szDir) const
 	{
-		if (ptrFit)
-			return CheckFits(*ptrFit, p, ptrDevice, szDir);
-		const std::string szPath = Path(szDir);
-		if (mkdir(szPath.c_str(), 0777) == 0)
-			return;
-		if (errno == EEXIST && IsDirectory(szPath))
-			return;
-		if (errno == EEXIST)
-			throw Failure{Escaped(szPath) + " exists and is not a directory"};
-		throw Failure{SystemError("cannot make the directory", szPath)};
+		if (!ptrFit)
+			return stage.MakeDir(Path(szDir));
+		CheckFits(*ptrFit, p, ptrDevice, szDir);
+		stage.CheckDir(Path(szDir));
 	}
 
 	/* text() gives the file's bytes; a checking writer never asks for them. */
 	template <class Text> void File(const std::string &szFile, Text text) const
 	{
-		if (ptrFit)
-			return CheckFits(*ptrFit, p, ptrDevice, szFile);
-		const std::string szPath = Path(szFile);
-		const std::string szBytes = text();
-		int fd = open(szPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-		if (fd < 0)
-			throw Failure{SystemError("cannot write", szPath)};
-		std::size_t done = 0;
-		while (done < szBytes.size())
-		{
-			ssize_t n = write(fd, szBytes.data() + done, szBytes.size() - done);
-			if (n < 0 && errno == EINTR)
-				continue;
-			if (n <= 0)
-			{
-				std::string szError = SystemError("cannot write", szPath);
-				close(fd);
-				throw Failure{szError};
-			}
-			done += static_cast<std::size_t>(n);
-		}
-		if (close(fd) != 0)
-			throw Failure{SystemError("cannot write", szPath)};
+		if (!ptrFit)
+			return stage.WriteFile(Path(szFile), text());
+		CheckFileFits(szFile);
+		stage.CheckFile(Path(szFile));
 	}
 
 	/* A server class file, which may replace only one taskloom wrote. */
 	template <class Text> void ServerClassFile(const std::string &szFile, Text text) const
 	{
-		File(szFile, text);
-		if (ptrFit)
-			CheckReplaceable(p, Path(szFile));
+		if (!ptrFit)
+			return File(szFile, text);
+		CheckFileFits(szFile);
+		CheckReplaceable(p, Path(szFile));
+		stage.CheckFile(Path(szFile));
 	}
 
 	void EmptyFile(const std::string &szFile) const
@@ -366,28 +354,24 @@ public:
 private:
 	std::string Path(const std::string &szRelative) const { return p.szRootPath + "/" + szRelative; }
 
+	/* The file and the temporary it is written through. */
+	void CheckFileFits(const std::string &szFile) const
+	{
+		CheckFits(*ptrFit, p, ptrDevice, szFile);
+		CheckFits(*ptrFit, p, ptrDevice, TemporaryBeside(szFile));
+	}
+
 	const structProject &p;
+	StagedTree &stage;
 	PathFit *ptrFit = nullptr;				 /* set in a checking writer */
 	const std::string *ptrDevice = nullptr; /* the device whose paths these are */
 };
 
-class ProjectBuilder
+/* The tree in its fixed order, handed to a checking or a writing TreeWriter. */
+class TreeWalk
 {
 public:
-	explicit ProjectBuilder(const structProject &project) : p(project), tree(project) {}
-
-	/* The tree is walked twice: once checking that every path fits the file
-	 * system and that no server class file of another's is in the way, so
-	 * that either stops the run before the first file, and once writing. */
-	void Build() const
-	{
-		PathFit fit(RootDir(p));
-		ProjectBuilder(p, fit).Walk();
-		Walk();
-	}
-
-private:
-	ProjectBuilder(const structProject &project, PathFit &fit) : p(project), tree(project, fit) {}
+	TreeWalk(const structProject &project, const TreeWriter &writer) : p(project), tree(writer) {}
 
 	void Walk() const
 	{
@@ -531,6 +515,37 @@ private:
 	TreeWriter tree;
 };
 
+class ProjectBuilder
+{
+public:
+	explicit ProjectBuilder(const structProject &project) : p(project) {}
+
+	/* The tree is walked twice: once checking every path, so that what would
+	 * fail is refused before the first file, and once writing the files to
+	 * temporaries, which then go into place together. What the writing walk
+	 * made is taken back when it fails. */
+	void Build() const
+	{
+		StagedTree staged;
+		PathFit fit(RootDir(p));
+		TreeWalk(p, TreeWriter(p, staged, fit)).Walk();
+		staged.Reserve();
+		try
+		{
+			TreeWalk(p, TreeWriter(p, staged)).Walk();
+			staged.Commit();
+		}
+		catch (Failure &failure)
+		{
+			failure.szMessage += staged.TakeBack();
+			throw;
+		}
+	}
+
+private:
+	const structProject &p;
+};
+
 /* The root is two levels above the start directory, which must be its _builds/_. */
 std::string FindRoot()
 {
@@ -559,6 +574,174 @@ void CheckRequiredDirs(const std::string &szRoot)
 			throw Failure{"the directory " + Escaped(szPath) + " is missing"};
 		if (access(szPath.c_str(), W_OK | X_OK) != 0)
 			throw Failure{SystemError("cannot write into the directory", szPath)};
+	}
+}
+
+/* The entries of the folder szDir but "." and "..", sorted; a folder that is
+ * not there has none. */
+std::vector<std::string> Entries(const std::string &szDir)
+{
+	std::vector<std::string> names;
+	DIR *ptrDir = opendir(szDir.c_str());
+	if (ptrDir == nullptr)
+	{
+		if (errno == ENOENT || errno == ENOTDIR)
+			return names;
+		throw Failure{SystemError("cannot read the directory", szDir)};
+	}
+	for (;;)
+	{
+		errno = 0;
+		const dirent *ptrEntry = readdir(ptrDir);
+		if (ptrEntry == nullptr)
+			break;
+		const std::string szName = ptrEntry->d_name;
+		if (szName != "." && szName != "..")
+			names.push_back(szName);
+	}
+	const int iError = errno;
+	closedir(ptrDir);
+	if (iError != 0)
+	{
+		errno = iError;
+		throw Failure{SystemError("cannot read the directory", szDir)};
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+/* The library's classes by the lower case of <x> in class<x>: those its
+ * file names give, class<x>.h (include/<folder>) and class<x>.h or
+ * class<x>.cpp (libraries/<folder>), and those its headers declare, each
+ * with the files that hold it, found in a fixed order. */
+using ClassFiles = std::unordered_map<std::string, std::vector<std::string>>;
+
+void AddClass(const std::string &szLower, const std::string &szPath, ClassFiles *ptrFiles)
+{
+	std::vector<std::string> &files = (*ptrFiles)[szLower];
+	if (files.empty() || files.back() != szPath)
+		files.push_back(szPath);
+}
+
+bool EndsWith(const std::string &s, const std::string &szEnd)
+{
+	return s.size() >= szEnd.size() && s.compare(s.size() - szEnd.size(), szEnd.size(), szEnd) == 0;
+}
+
+/* The most of a header that is searched for the classes it declares. */
+constexpr std::size_t kHeaderBytes = 1u << 22;
+
+/* Every "class class<X>" the header szPath declares or defines, unless it
+ * is a server class taskloom wrote. Only a regular file is read. */
+void AddDeclaredClasses(const std::string &szPath, ClassFiles *ptrFiles)
+{
+	int fd = open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0 && errno == ENOENT)
+		return; /* a link to nothing */
+	struct stat st;
+	std::string szText;
+	const bool bRead = fd >= 0 && fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || ReadHead(fd, kHeaderBytes, &szText));
+	const int iError = errno;
+	if (fd >= 0)
+		close(fd);
+	if (!bRead)
+	{
+		errno = iError;
+		throw Failure{SystemError("cannot read the library header", szPath)};
+	}
+	const std::size_t uNotice = szText.find(kServerClassNotice);
+	if (uNotice != std::string::npos && uNotice < kBannerBytes)
+		return;
+	auto bWord = [](char c) {
+		return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+	};
+	const std::string szClass = "class";
+	for (std::size_t i = 0; (i = szText.find(szClass, i)) != std::string::npos; i += szClass.size())
+	{
+		std::size_t j = i + szClass.size();
+		if ((i > 0 && bWord(szText[i - 1])) || j >= szText.size() || !IsSpace(szText[j]))
+			continue;
+		while (j < szText.size() && IsSpace(szText[j]))
+			++j;
+		if (szText.compare(j, szClass.size(), szClass) != 0)
+			continue;
+		std::size_t k = j + szClass.size();
+		while (k < szText.size() && bWord(szText[k]))
+			++k;
+		if (k > j + szClass.size())
+			AddClass(LowerCase(szText.substr(j + szClass.size(), k - j - szClass.size())), szPath, ptrFiles);
+	}
+}
+
+void AddClassFiles(const std::string &szDir, bool bSources, ClassFiles *ptrFiles)
+{
+	const std::string szPrefix = "class";
+	for (const std::string &szName : Entries(szDir))
+	{
+		const std::string szLower = LowerCase(szName);
+		for (const std::string szSuffix : {".h", ".cpp"})
+		{
+			if (szSuffix == ".cpp" && !bSources)
+				continue;
+			if (szLower.size() > szPrefix.size() + szSuffix.size() && szLower.rfind(szPrefix, 0) == 0 &&
+				EndsWith(szLower, szSuffix))
+				AddClass(szLower.substr(szPrefix.size(), szLower.size() - szPrefix.size() - szSuffix.size()),
+						 szDir + "/" + szName, ptrFiles);
+		}
+		if (EndsWith(szLower, ".h"))
+			AddDeclaredClasses(szDir + "/" + szName, ptrFiles);
+	}
+}
+
+/* Each folder is read once, however many devices there are. */
+ClassFiles RootClassFiles(const std::string &szRoot)
+{
+	ClassFiles files;
+	for (const char *szTop : {"include", "libraries"})
+	{
+		const std::string szTopDir = szRoot + "/" + szTop;
+		for (const std::string &szName : Entries(szTopDir))
+			if (IsDirectory(szTopDir + "/" + szName))
+				AddClassFiles(szTopDir + "/" + szName, std::string(szTop) == "libraries", &files);
+	}
+	return files;
+}
+
+/* The first of a class's files that is the library's, or empty. A server
+ * class taskloom wrote is another server's: its project alone compiles it,
+ * so a device of the same name never meets it. */
+std::string LibraryFile(const std::vector<std::string> &files)
+{
+	for (const std::string &szFile : files)
+		if (!WhyNotOwnFile(szFile).empty())
+			return szFile;
+	return std::string();
+}
+
+/*
+ * A device class may share its name with neither the server class nor a
+ * class of the library, in any letter case: with the same name both are
+ * class<Dev> (under one include guard where the file names match too), and
+ * with another letter case their sources still compile to objects of one
+ * name (class<ldev>.o) in the server's projects. The library is what the
+ * root holds, so a class taskloom has never heard of counts as well.
+ */
+void CheckDeviceClashes(const structProject &p, const std::string &szList)
+{
+	for (const std::string &szDev : p.devices)
+		if (LowerCase(szDev) == p.szLname)
+			throw Failure{Shortened(szList) + ": the device name " + Quoted(szDev) +
+						  " clashes with the server class class" + p.szName};
+	const ClassFiles files = RootClassFiles(p.szRootPath);
+	for (const std::string &szDev : p.devices)
+	{
+		auto it = files.find(LowerCase(szDev));
+		if (it == files.end())
+			continue;
+		const std::string szFile = LibraryFile(it->second);
+		if (!szFile.empty())
+			throw Failure{Shortened(szList) + ": the device name " + Quoted(szDev) +
+						  " clashes with the library class in " + Escaped(szFile)};
 	}
 }
 
@@ -593,6 +776,7 @@ int Fail(const std::string &szMessage)
 
 int main(int argc, char **argv)
 {
+	stopcleanup::Install();
 	std::printf("%s\n", "taskloom");
 	if (argc != 2)
 	{
@@ -610,11 +794,21 @@ int main(int argc, char **argv)
 		project.devices = ReadDeviceList(project.szRootPath + "/_builds/_/" + argv[1], argv[1]);
 		CheckDevices(project.devices, argv[1]);
 
+		CheckDeviceClashes(project, argv[1]);
+		/* The name line is out before the tree is touched: a standard output
+		 * that cannot take it fails the run while nothing is written. */
+		if (std::fflush(stdout) != 0 || std::ferror(stdout))
+			return Fail("cannot write the standard output");
+
 		ProjectBuilder(project).Build();
 	}
 	catch (const Failure &failure)
 	{
 		return Fail(failure.szMessage);
+	}
+	catch (const std::bad_alloc &)
+	{
+		return Fail("out of memory");
 	}
 	if (std::fflush(stdout) != 0 || std::ferror(stdout))
 		return Fail("cannot write the standard output");

@@ -20,19 +20,6 @@ using namespace taskloomtest;
 namespace
 {
 const fs::path kRepo = REPO_DIR;
-const fs::path kGolden = GOLDEN_DIR;
-
-/* The manifest entries ("d path", "f path") of the golden run, in order. */
-std::vector<std::string> Manifest() { return SplitLines(ReadFile(kGolden / "corvale.manifest")); }
-
-std::vector<std::string> Files(const std::vector<std::string> &entries)
-{
-	std::vector<std::string> v;
-	for (const std::string &e : entries)
-		if (e.rfind("f ", 0) == 0)
-			v.push_back(e.substr(2));
-	return v;
-}
 
 bool IsTornado(const std::string &szPath)
 {
@@ -41,23 +28,6 @@ bool IsTornado(const std::string &szPath)
 		return szPath.size() >= e.size() && szPath.compare(szPath.size() - e.size(), e.size(), e) == 0;
 	};
 	return bEnds(".wpj") || bEnds(".wsp");
-}
-
-/* A generated server class file completed by its user: the banner taskloom
- * wrote (up to its "vii." heading) is kept, the body is the user's. */
-std::string Completed(const std::string &szGenerated)
-{
-	const std::size_t uHeading = szGenerated.find("\nvii.");
-	const std::size_t uEnd = uHeading == std::string::npos ? uHeading : szGenerated.find('\n', uHeading + 1);
-	EXPECT_NE(uEnd, std::string::npos) << "a server class file has its banner";
-	return szGenerated.substr(0, uEnd + 1) + "// completed by hand\r\n";
-}
-
-/* The root holds the checkout's own server library, as a user's root does. */
-void CopyLibrary(const ScratchRoot &tree)
-{
-	for (const char *szDir : {"libraries/server", "include/server"})
-		fs::copy(kRepo / szDir, tree.root / szDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 /* Only "\r\n" line ends, and the last line ended. */
@@ -85,13 +55,16 @@ protected:
 };
 
 // Every directory and file, in the order the tree is built: the order taskloom
-// really made them, seen from outside the program. It never moves its
-// working directory.
+// really made them, seen from outside the program, each file written to a
+// temporary beside it, and all renamed into place, in that order, only once
+// the last is complete. It never moves its working directory.
 TEST_F(CorvaleRun, CreatesTheManifestInOrder)
 {
 	EXPECT_EQ(result.out, "taskloom\n");
 	EXPECT_EQ(result.err, "");
-	EXPECT_EQ(result.trace, Manifest());
+	std::vector<std::string> faults;
+	EXPECT_EQ(AsBuilt(result.trace, &faults), Manifest());
+	EXPECT_EQ(faults, std::vector<std::string>());
 
 	std::set<std::string> made, found;
 	for (const std::string &e : Manifest())
@@ -226,9 +199,10 @@ TEST_F(CorvaleRun, WritesTheSameScriptsForBothConfigurations)
 			<< szScript;
 }
 
-// A second run over the tree writes the same bytes in the same order and puts
-// back what was edited in between, the server class its user completed below
-// taskloom's banner included.
+// A second run over the tree writes the same bytes in the same order, makes
+// none of the directories that are there, and puts back what was edited in
+// between, the server class its user completed below taskloom's banner
+// included.
 TEST_F(CorvaleRun, RunsAgainToTheSameTree)
 {
 	auto first = tree.Snapshot();
@@ -240,7 +214,12 @@ TEST_F(CorvaleRun, RunsAgainToTheSameTree)
 
 	RunResult again = tree.Run({"Corvale.inp"}, true);
 	ASSERT_EQ(again.status, 0) << again.err;
-	EXPECT_EQ(again.trace, result.trace);
+	std::vector<std::string> faults, files;
+	for (const std::string &e : Manifest())
+		if (e.rfind("f ", 0) == 0)
+			files.push_back(e);
+	EXPECT_EQ(AsBuilt(again.trace, &faults), files);
+	EXPECT_EQ(faults, std::vector<std::string>());
 	EXPECT_EQ(tree.Snapshot(), first);
 }
 
@@ -253,11 +232,12 @@ TEST(TaskloomScripts, AreLeftOutWithoutTheOutputDirectories)
 	RunResult r = tree.Run({"Corvale.inp"}, true);
 	ASSERT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.err, "");
-	std::vector<std::string> expected;
+	std::vector<std::string> expected, faults;
 	for (const std::string &e : Manifest())
 		if (e.find(" bin/") == std::string::npos)
 			expected.push_back(e);
-	EXPECT_EQ(r.trace, expected);
+	EXPECT_EQ(AsBuilt(r.trace, &faults), expected);
+	EXPECT_EQ(faults, std::vector<std::string>());
 	EXPECT_FALSE(fs::exists(tree.root / "bin"));
 }
 
@@ -344,30 +324,29 @@ TEST(TaskloomRoot, NamesARootWithBlanksUnquoted)
 									   "simntgnu_corvale_acceptancetest.wpj");
 }
 
-// A directory of the tree taken by a file stops the run at that point with
-// one message.
-TEST(TaskloomFailures, StopsWhereADirectoryCannotBeMade)
+// A directory of the tree taken by a file is refused, with one message,
+// before anything is written: the files of the tree before it in the build
+// order (the workspace, the scripts, the server class) are not made either.
+TEST(TaskloomFailures, RefusesADirectoryTakenByAFile)
 {
 	ScratchRoot tree;
 	tree.WriteList("Corvale.inp", "QuelixIIEngine\n");
 	WriteFile(tree.root / "_builds/host/corvale", "not a directory");
-	RunResult r = tree.Run({"Corvale.inp"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, "taskloom\n");
-	EXPECT_EQ(r.err, "taskloom: " + tree.realRoot + "/_builds/host/corvale exists and is not a directory\n");
-	EXPECT_TRUE(fs::exists(tree.root / "_builds/_/vxw_.wsp")) << "the tree up to that point is written";
-	EXPECT_FALSE(fs::exists(tree.root / "_builds/server/corvale/devices/quelixiiengine"));
+	ExpectRefused(tree, {"Corvale.inp"}, tree.realRoot + "/_builds/host/corvale exists and is not a directory");
 }
 
 // A standard output that cannot take the name line is a failure with its
-// message like any other.
+// message like any other, found before anything is written.
 TEST(TaskloomFailures, ReportsAStandardOutputThatCannotBeWritten)
 {
 	ScratchRoot tree;
 	tree.WriteList("Corvale.inp", "QuelixIIEngine\n");
-	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, false, "/dev/full");
+	const auto before = tree.SnapshotWithModes();
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, true, "/dev/full");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "taskloom: cannot write the standard output\n");
+	EXPECT_EQ(Changes(before, tree.SnapshotWithModes()), std::vector<std::string>()) << "the tree is as it was";
+	EXPECT_EQ(r.trace, std::vector<std::string>()) << "nothing is made or opened for writing";
 }
 
 struct FailureCase
@@ -478,43 +457,6 @@ INSTANTIATE_TEST_SUITE_P(
 		FailureCase{"NoIncludeTree", {"Corvale.inp"}, "QuelixIIEngine", RemoveInclude,
 					"the directory <root>/include/server is missing", false}),
 	[](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
-
-using TreeEntries = std::map<std::string, std::string>; /* as ScratchRoot::Snapshot gives them */
-
-/* Each path whose entry differs between two snapshots: first "~" changed,
- * then "-" gone, then "+" made (a long list is shown cut short). */
-std::vector<std::string> Changes(const TreeEntries &before, const TreeEntries &after)
-{
-	std::vector<std::string> changed, gone, made;
-	for (const auto &entry : before)
-	{
-		auto now = after.find(entry.first);
-		if (now == after.end())
-			gone.push_back("- " + entry.first);
-		else if (now->second != entry.second)
-			changed.push_back("~ " + entry.first);
-	}
-	for (const auto &entry : after)
-		if (before.count(entry.first) == 0)
-			made.push_back("+ " + entry.first);
-	changed.insert(changed.end(), gone.begin(), gone.end());
-	changed.insert(changed.end(), made.begin(), made.end());
-	return changed;
-}
-
-/* A run refused before anything is made: status 1, exactly the one line,
- * the tree as it was, and no directory made or file opened for writing. */
-void ExpectRefused(const ScratchRoot &tree, const std::vector<std::string> &args, const std::string &szMessage)
-{
-	auto before = tree.Snapshot();
-	RunResult r = tree.Run(args, true);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, "taskloom\n");
-	EXPECT_EQ(r.err, "taskloom: " + szMessage + "\n");
-	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
-	EXPECT_EQ(Changes(before, tree.Snapshot()), std::vector<std::string>()) << "the tree is as it was";
-	EXPECT_EQ(r.trace, std::vector<std::string>()) << "nothing is made or opened for writing";
-}
 
 /* The longest name and path the file system takes at the root. */
 std::size_t NameMax(const ScratchRoot &tree) { return pathconf(tree.realRoot.c_str(), _PC_NAME_MAX); }
@@ -742,9 +684,9 @@ private:
 };
 
 // A server name whose class file is already there and not taskloom's (a
-// class of the library, in any letter case, a header alone, or whatever
-// else lies at that path) is refused before anything is written, naming
-// the file. The source is checked before the header: a refusal naming the
+// class of the library, in any letter case, a header alone, a link, which is
+// never followed, or whatever else lies at that path) is refused before
+// anything is written, naming the file. The source is checked before the header: a refusal naming the
 // header shows that the source was let be.
 TEST_P(TaskloomLibraryClass, IsNeverReplaced)
 {
@@ -775,9 +717,21 @@ void SentryLinkToLibrary(const ScratchRoot &t)
 	fs::create_symlink("classdevice.cpp", t.root / "libraries/server/classsentry.cpp");
 }
 void SentryEmpty(const ScratchRoot &t) { WriteFile(t.root / "libraries/server/classsentry.cpp", ""); }
+/* Links to the server class taskloom wrote for corvale, which a run would
+ * otherwise rewrite as another server's. */
+void BarHeaderLinksToCorvale(const ScratchRoot &t)
+{
+	fs::create_symlink("classcorvale.h", t.root / "include/server/classbar.h");
+}
+void BarLinksToCorvale(const ScratchRoot &t)
+{
+	fs::create_symlink("classcorvale.cpp", t.root / "libraries/server/classbar.cpp");
+	BarHeaderLinksToCorvale(t);
+}
 
 const char *const kForeign = "taskloom did not write";
 const char *const kNotRegular = "is not a regular file";
+const char *const kLink = "is a symbolic link";
 
 INSTANTIATE_TEST_SUITE_P(
 	Cases, TaskloomLibraryClass,
@@ -791,10 +745,11 @@ INSTANTIATE_TEST_SUITE_P(
 		LibraryCase{"ForeignHeaderBesideItsOwnSource", "Corvale", ForeignCorvaleHeader,
 					"include/server/classcorvale.h", kForeign},
 		LibraryCase{"EmptyFile", "Sentry", SentryEmpty, "libraries/server/classsentry.cpp", kForeign},
-		LibraryCase{"LinkToALibraryClass", "Sentry", SentryLinkToLibrary, "libraries/server/classsentry.cpp",
-					kForeign},
-		LibraryCase{"DanglingLink", "Sentry", SentryDanglingLink, "libraries/server/classsentry.cpp",
-					"is a link to nothing"},
+		LibraryCase{"LinkToALibraryClass", "Sentry", SentryLinkToLibrary, "libraries/server/classsentry.cpp", kLink},
+		LibraryCase{"DanglingLink", "Sentry", SentryDanglingLink, "libraries/server/classsentry.cpp", kLink},
+		LibraryCase{"LinkToATaskloomClass", "Bar", BarLinksToCorvale, "libraries/server/classbar.cpp", kLink},
+		LibraryCase{"HeaderLinkToATaskloomClass", "Bar", BarHeaderLinksToCorvale, "include/server/classbar.h",
+					kLink},
 		LibraryCase{"Directory", "Sentry", SentryDirectory, "libraries/server/classsentry.cpp", kNotRegular},
 		LibraryCase{"Pipe", "Sentry", SentryPipe, "include/server/classsentry.h", kNotRegular}),
 	[](const ::testing::TestParamInfo<LibraryCase> &i) { return std::string(i.param.name); });
@@ -813,6 +768,234 @@ TEST(TaskloomStart, MustBeTheBuildsWorkingDirectory)
 	EXPECT_EQ(r.err, "taskloom: run taskloom from the directory _builds/_ below the root of the tree\n");
 	EXPECT_EQ(tree.Snapshot(), before);
 	EXPECT_TRUE(r.trace.empty());
+}
+
+struct ObstacleCase
+{
+	const char *name;
+	std::string szList;					  /* of the server Baz */
+	void (*prepare)(const ScratchRoot &); /* puts the obstacle at path */
+	const char *path;					  /* below the root */
+	const char *message;				  /* <path>: the obstacle's, as the run names it */
+};
+
+void PrintTo(const ObstacleCase &c, std::ostream *os) { *os << c.name; }
+
+class TaskloomObstacle : public ::testing::TestWithParam<ObstacleCase>
+{
+};
+
+// Something in the way of the tree, however far down, is refused before the
+// first write, naming it: the files that come before it in the build order
+// (the workspace, the scripts, a server class completed by hand) are left as
+// they were, and nothing new is made. A file or a dangling link where a
+// folder must be, a folder or a pipe where a file goes.
+TEST_P(TaskloomObstacle, IsRefusedBeforeAnythingIsWritten)
+{
+	const ObstacleCase &c = GetParam();
+	ScratchRoot tree;
+	ASSERT_NO_FATAL_FAILURE(CompleteCorvale(tree));
+	tree.WriteList("Baz.inp", c.szList);
+	const fs::path obstacle = tree.root / c.path;
+	fs::create_directories(obstacle.parent_path());
+	c.prepare(tree);
+	HeldPipe held(obstacle);
+	ExpectRefused(tree, {"Baz.inp"}, ReplaceAll(c.message, "<path>", tree.realRoot + "/" + c.path));
+}
+
+void FileThere(const ScratchRoot &t, const char *szPath) { WriteFile(t.root / szPath, "in the way\n"); }
+void FolderThere(const ScratchRoot &t, const char *szPath)
+{
+	fs::remove(t.root / szPath);
+	fs::create_directory(t.root / szPath);
+}
+
+const char *const kHostBaz = "_builds/host/baz";
+const char *const kDeepFolder = "_builds/server/baz/tests/tutorial/tornadoppc603gnu";
+const char *const kServerBaz = "_builds/server/baz";
+const char *const kLastDevice = "_builds/server/baz/devices/engine40";
+const char *const kMakefile = "_builds/server/baz/utilities/downloadtavdevicepayload/visualstudiowinnt/"
+							  "baz_downloadtavdevicepayload.mak";
+const char *const kWorkspace = "_builds/_/vxw_.wsp";
+const char *const kScript = "bin/release/bin/startsimulation.m";
+
+const char *const kNoFolder = "<path> exists and is not a directory";
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, TaskloomObstacle,
+	::testing::Values(
+		ObstacleCase{"HostFolderIsAFile", "Engine\n", [](const ScratchRoot &t) { FileThere(t, kHostBaz); }, kHostBaz,
+					 kNoFolder},
+		ObstacleCase{"DeepFolderIsAFile", "Engine\n", [](const ScratchRoot &t) { FileThere(t, kDeepFolder); },
+					 kDeepFolder, kNoFolder},
+		ObstacleCase{"FolderIsADanglingLink", "Engine\n",
+					 [](const ScratchRoot &t) { fs::create_symlink("nowhere", t.root / kServerBaz); }, kServerBaz,
+					 kNoFolder},
+		ObstacleCase{"LastDeviceFolderIsAFile", FortyOneDevices(),
+					 [](const ScratchRoot &t) { FileThere(t, kLastDevice); }, kLastDevice, kNoFolder},
+		ObstacleCase{"FileIsAFolder", "Engine\n", [](const ScratchRoot &t) { FolderThere(t, kMakefile); }, kMakefile,
+					 "cannot write <path>: Is a directory"},
+		ObstacleCase{"WorkspaceIsAFolder", "Engine\n", [](const ScratchRoot &t) { FolderThere(t, kWorkspace); },
+					 kWorkspace, "cannot write <path>: Is a directory"},
+		ObstacleCase{"ScriptIsAPipe", "Engine\n",
+					 [](const ScratchRoot &t) {
+						 fs::remove(t.root / kScript);
+						 ASSERT_EQ(mkfifo((t.root / kScript).c_str(), 0600), 0);
+					 },
+					 kScript, "cannot write <path>: not a regular file"}),
+	[](const ::testing::TestParamInfo<ObstacleCase> &i) { return std::string(i.param.name); });
+
+struct LinkCase
+{
+	const char *name;
+	const char *path;	/* below the root, where a run writes a file */
+	const char *target; /* what the link there holds */
+};
+
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.name; }
+
+class TaskloomLinkAtAnOutput : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+// A link where a file of the tree goes is replaced by the file, never written
+// through: whatever it leads to (a note of the user's, nothing, a folder) is
+// as it was, and the tree is the one a run gives without the link.
+TEST_P(TaskloomLinkAtAnOutput, IsReplacedNotWrittenThrough)
+{
+	const LinkCase &c = GetParam();
+	ScratchRoot tree;
+	tree.WriteList("Corvale.inp", ReadFile(kRepo / "_builds/_/Corvale.inp"));
+	ASSERT_EQ(tree.Run({"Corvale.inp"}).status, 0);
+	WriteFile(tree.root / "notes.txt", "the user's notes\n");
+	const auto complete = tree.SnapshotWithModes();
+	fs::remove(tree.root / c.path);
+	fs::create_symlink(c.target, tree.root / c.path);
+
+	RunResult r = tree.Run({"Corvale.inp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+	EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree.root / c.path))) << c.path << " is still a link";
+	const auto after = tree.SnapshotWithModes();
+	EXPECT_TRUE(Changes(complete, after).empty()) << "the tree is not the one a run gives:\n"
+												  << ShownChanges(complete, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, TaskloomLinkAtAnOutput,
+	::testing::Values(LinkCase{"ScriptToANoteAbove", "bin/debug/bin/startclient.bat", "../../../notes.txt"},
+					  LinkCase{"WorkspaceToANote", "_builds/_/vxw_.wsp", "../../notes.txt"},
+					  LinkCase{"EmptyLogToANote", "_builds/_/taskloom.log", "../../notes.txt"},
+					  LinkCase{"SourceToNothing", "_builds/server/corvale/tests/tutorial/tutorial.cpp", "gone.cpp"},
+					  LinkCase{"PlaceholderToAFolder", "_builds/host/corvale/simulations/mexgateway/linux/placeholder.txt",
+							   ".."}),
+	[](const ::testing::TestParamInfo<LinkCase> &i) { return std::string(i.param.name); });
+
+/* The root holds the checkout's whole library: every folder of include and
+ * libraries. */
+void CopyWholeLibrary(const ScratchRoot &tree)
+{
+	for (const char *szDir : {"libraries", "include"})
+		fs::copy(kRepo / szDir, tree.root / szDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+struct ClashCase
+{
+	const char *name;
+	const char *server;
+	std::string szList;
+	void (*prepare)(const ScratchRoot &); /* what else the root holds */
+	const char *message;				  /* after "<server>.inp: the device name "; <root> is the root */
+};
+
+void PrintTo(const ClashCase &c, std::ostream *os) { *os << c.name; }
+
+class TaskloomDeviceClash : public ::testing::TestWithParam<ClashCase>
+{
+};
+
+// A device whose class would clash with the server class or with a class of
+// the library is refused before anything is written, naming the clash. Names
+// are compared without letter case (the device's class files and objects
+// are named in lower case beside the others'), and the library is what the
+// root holds, its file names and the classes its headers declare: a class
+// taskloom has never heard of counts as well.
+TEST_P(TaskloomDeviceClash, IsRefusedBeforeAnythingIsWritten)
+{
+	const ClashCase &c = GetParam();
+	ScratchRoot tree;
+	CopyWholeLibrary(tree);
+	c.prepare(tree);
+	const std::string szList = std::string(c.server) + ".inp";
+	tree.WriteList(szList, c.szList);
+	ExpectRefused(tree, {szList}, szList + ": the device name " + ReplaceAll(c.message, "<root>", tree.realRoot));
+}
+
+/* 200 devices, then szLast. */
+std::string ManyDevicesThen(const std::string &szLast)
+{
+	std::string s;
+	for (int i = 0; i < 200; ++i)
+		s += "Engine" + std::to_string(i) + "\n";
+	return s + szLast + "\n";
+}
+
+void WidgetHeader(const ScratchRoot &t) { WriteFile(t.root / "include/host/classwidget.h", "// the user's own class\n"); }
+void GadgetSource(const ScratchRoot &t) { WriteFile(t.root / "libraries/common/ClassGadget.cpp", "// another\n"); }
+void SprocketInGears(const ScratchRoot &t)
+{
+	WriteFile(t.root / "include/host/gears.h", "#include <vector>\nclass\tclassSprocket : public std::vector<int>\n{\n};\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, TaskloomDeviceClash,
+	::testing::Values(
+		ClashCase{"ServerName", "Self", "Self\n", NoPreparation, "\"Self\" clashes with the server class classSelf"},
+		ClashCase{"ServerNameInLowerCase", "Self", "Engine self\n", NoPreparation,
+				  "\"self\" clashes with the server class classSelf"},
+		ClashCase{"ServerNameInUpperCase", "Self", "Engine\nSELF\n", NoPreparation,
+				  "\"SELF\" clashes with the server class classSelf"},
+		ClashCase{"Register", "Rig", "Engine Register\n", NoPreparation,
+				  "\"Register\" clashes with the library class in <root>/include/server/classregister.h"},
+		ClashCase{"DeviceInLowerCase", "Rig", "device\n", NoPreparation,
+				  "\"device\" clashes with the library class in <root>/include/server/classdevice.h"},
+		ClashCase{"TAVDevice", "Rig", "TAVDevice\n", NoPreparation,
+				  "\"TAVDevice\" clashes with the library class in <root>/include/server/classtavdevice.h"},
+		ClashCase{"CommonClass", "Rig", "Vector\n", NoPreparation,
+				  "\"Vector\" clashes with the library class in <root>/include/common/classvector.h"},
+		ClashCase{"ClassWithoutAHeaderInInclude", "Rig", "DeviceFields\n", NoPreparation,
+				  "\"DeviceFields\" clashes with the library class in <root>/libraries/server/classdevicefields.cpp"},
+		ClashCase{"UnknownHeader", "Rig", "WIDGET\n", WidgetHeader,
+				  "\"WIDGET\" clashes with the library class in <root>/include/host/classwidget.h"},
+		ClashCase{"UnknownSourceNamedInMixedCase", "Rig", "gadget\n", GadgetSource,
+				  "\"gadget\" clashes with the library class in <root>/libraries/common/ClassGadget.cpp"},
+		ClashCase{"ClassInAHeaderOfAnotherName", "Rig", "StateMachine\n", NoPreparation,
+				  "\"StateMachine\" clashes with the library class in <root>/include/common/classapilibrary.h"},
+		ClashCase{"ClassInAPrivateHeader", "Rig", "PayloadFile\n", NoPreparation,
+				  "\"PayloadFile\" clashes with the library class in <root>/libraries/server/payloadfiles.h"},
+		ClashCase{"UnknownClassInAHeader", "Rig", "sprocket\n", SprocketInGears,
+				  "\"sprocket\" clashes with the library class in <root>/include/host/gears.h"},
+		ClashCase{"LastOfALongList", "Rig", ManyDevicesThen("Register"), NoPreparation,
+				  "\"Register\" clashes with the library class in <root>/include/server/classregister.h"}),
+	[](const ::testing::TestParamInfo<ClashCase> &i) { return std::string(i.param.name); });
+
+// A server class taskloom wrote for another server is no class of the
+// library: that server's project alone compiles it, so a device of the same
+// name never meets it. The device is taken and the other server's class is
+// let be.
+TEST(TaskloomDeviceClashes, LeaveOutAnotherServersClass)
+{
+	ScratchRoot tree;
+	CopyWholeLibrary(tree);
+	tree.WriteList("Rig.inp", "Corvale\n");
+	const auto before = tree.Snapshot();
+	RunResult r = tree.Run({"Rig.inp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+	EXPECT_TRUE(fs::is_directory(tree.root / "_builds/server/rig/devices/corvale"));
+	const auto after = tree.Snapshot();
+	for (const char *szClass : {"libraries/server/classcorvale.cpp", "include/server/classcorvale.h"})
+		EXPECT_EQ(after.at(szClass), before.at(szClass)) << szClass;
 }
 
 } // namespace
