@@ -19,24 +19,12 @@ namespace
 {
 using quotedtext::Escaped;
 
-/* szWhat, the path and the reason iError gives. */
-std::string SystemError(const std::string &szWhat, const std::string &szPath, int iError = errno)
-{
-	return szWhat + " " + Escaped(szPath) + ": " + std::strerror(iError);
-}
-
 std::string FolderOf(const std::string &szPath)
 {
 	const std::size_t uSlash = szPath.find_last_of('/');
 	if (uSlash == std::string::npos)
 		return ".";
 	return uSlash == 0 ? "/" : szPath.substr(0, uSlash);
-}
-
-bool IsDirectory(const std::string &szPath)
-{
-	struct stat st;
-	return stat(szPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 /* The mode a plain create gives: 0666 less the umask, which is read once. */
@@ -81,6 +69,17 @@ std::string LeftBehind(const stopcleanup::structTreeLeft &left, bool bFolders)
 	return s.empty() ? s : "; " + s + " could not be removed";
 }
 } // namespace
+
+std::string SystemError(const std::string &szWhat, const std::string &szPath, int iError)
+{
+	return szWhat + " " + Escaped(szPath) + ": " + std::strerror(iError);
+}
+
+bool IsDirectory(const std::string &szPath)
+{
+	struct stat st;
+	return stat(szPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string TemporaryBeside(const std::string &szPath) { return FolderOf(szPath) + "/" + kTemporaryName; }
 

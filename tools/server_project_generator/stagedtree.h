@@ -24,6 +24,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <unordered_set>
@@ -34,6 +35,12 @@ struct Failure
 {
 	std::string szMessage;
 };
+
+/* szWhat, the path and the reason iError (errno by default) gives. */
+std::string SystemError(const std::string &szWhat, const std::string &szPath, int iError = errno);
+
+/* Whether szPath is a folder, or a link to one. */
+bool IsDirectory(const std::string &szPath);
 
 /* The name a temporary is made from (mkostemp fills the X's): hidden, and
  * unlike any name taskloom generates. */

@@ -71,13 +71,6 @@ const char *const kRequiredDirs[] = {"_builds/_", "_builds/server", "_builds/hos
  * banner holding it opens the file. */
 constexpr std::size_t kBannerBytes = 4096;
 
-/* szWhat, the path and the reason errno gives. */
-std::string SystemError(const std::string &szWhat, const std::string &szPath)
-{
-	const int iError = errno;
-	return szWhat + " " + Escaped(szPath) + ": " + std::strerror(iError);
-}
-
 /* The same for the device list, named as typed. */
 std::string ListError(const std::string &szWhat, const std::string &szList)
 {
@@ -94,12 +87,6 @@ bool IsIdentifier(const std::string &s)
 		if (!bLetter(c) && !(c >= '0' && c <= '9'))
 			return false;
 	return true;
-}
-
-bool IsDirectory(const std::string &szPath)
-{
-	struct stat st;
-	return stat(szPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 /* White space as the formatted-input conversion "%s" sees it. */
