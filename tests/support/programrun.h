@@ -4,9 +4,11 @@
  * error captured through files, then its exit status.
  *
  * Options: another environment (TracedEnvironment gives the one that
- * preloads the tests' file-trace library), another user (a root test that
- * drops its rights), standard output into a file of the caller's, a time
- * limit past which the program is killed and the running test fails.
+ * preloads the tests' file-trace library, PreloadedEnvironment one with any
+ * preloaded library, such as the write-fault library), another user (a root
+ * test that drops its rights), standard output into a file of the caller's,
+ * a time limit past which the program is killed and the running test fails,
+ * a file-size limit.
  * RunningProgram starts one and leaves it running, for a test that signals it.
  */
 #ifndef TESTS_SUPPORT_PROGRAMRUN_H
@@ -19,6 +21,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +46,8 @@ struct structRunOptions
 	int iUid = -1;									 /* >= 0: run as this user (and group) */
 	const char *szStdoutFile = nullptr;				 /* an existing file standard output goes to */
 	int iLimitSeconds = 0;							 /* > 0: the longest the program may run */
+	long long llFileSizeLimit = -1;					 /* >= 0: the largest file it may write, in bytes,
+														as `ulimit -f` sets it */
 };
 
 struct structRunResult
@@ -118,6 +123,13 @@ inline structRunResult Run(std::vector<std::string> argv, const std::string &szW
 			_exit(127);
 		if (options.iUid >= 0 && (setgid(options.iUid) != 0 || setuid(options.iUid) != 0))
 			_exit(126);
+		if (options.llFileSizeLimit >= 0)
+		{
+			const struct rlimit limit = {static_cast<rlim_t>(options.llFileSizeLimit),
+										 static_cast<rlim_t>(options.llFileSizeLimit)};
+			if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+				_exit(126);
+		}
 		if (chdir(szWorkDir.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
 			_exit(127);
 		execve(ptrArgv[0], ptrArgv.data(), options.ptrEnv ? ptrEnvp.data() : environ);
@@ -136,21 +148,29 @@ inline structRunResult Run(std::vector<std::string> argv, const std::string &szW
 	return r;
 }
 
-/* This process's environment with the file-trace library preloaded, its
- * record going to szTracePath. The trace library comes before the sanitizer
- * runtime, which is told not to mind. */
-inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibrary, const std::string &szTracePath)
+/* This process's environment with szLibraries (a list joined by ':')
+ * preloaded and the settings `vars` ("NAME=value") added. The preloaded
+ * libraries come before the sanitizer runtime, which is told not to mind. */
+inline std::vector<std::string> PreloadedEnvironment(const std::string &szLibraries,
+													 const std::vector<std::string> &vars)
 {
 	std::vector<std::string> env;
 	for (char **e = environ; *e; ++e)
 		if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
 			env.push_back(*e);
-	env.push_back("LD_PRELOAD=" + szTraceLibrary);
-	env.push_back("FILETRACE_LOG=" + szTracePath);
+	env.push_back("LD_PRELOAD=" + szLibraries);
+	env.insert(env.end(), vars.begin(), vars.end());
 	const char *szAsan = std::getenv("ASAN_OPTIONS");
 	env.push_back(std::string("ASAN_OPTIONS=") + (szAsan ? std::string(szAsan) + ":" : "") +
 				  "verify_asan_link_order=0");
 	return env;
+}
+
+/* This process's environment with the file-trace library preloaded, its
+ * record going to szTracePath. */
+inline std::vector<std::string> TracedEnvironment(const std::string &szTraceLibrary, const std::string &szTracePath)
+{
+	return PreloadedEnvironment(szTraceLibrary, {"FILETRACE_LOG=" + szTracePath});
 }
 
 /*

@@ -93,6 +93,11 @@ struct structTreeLeft
 	std::size_t uDirectories;
 };
 
+/* Whether a remove failed because nothing is there any more: the entry, or a
+ * folder on its way, which may have gone with what it held or been replaced
+ * by a file. */
+inline bool Gone(int iErrno) { return iErrno == ENOENT || iErrno == ENOTDIR; }
+
 /* Async-signal-safe: unlinks the registered files and removes the registered
  * folders that are empty, last registered first, and forgets them all. A
  * folder that still holds something is left, and so is a file that cannot
@@ -106,9 +111,9 @@ inline structTreeLeft RemoveTree()
 		const char *szPath = r.szText + r.ptrEntries[i].uOffset;
 		const int ecKind = r.ptrEntries[i].ecKind;
 		r.ptrEntries[i].ecKind = ecTreeEntryForgotten;
-		if (ecKind == ecTreeEntryFile && unlink(szPath) != 0 && errno != ENOENT)
+		if (ecKind == ecTreeEntryFile && unlink(szPath) != 0 && !Gone(errno))
 			++left.uFiles;
-		else if (ecKind == ecTreeEntryDirectory && rmdir(szPath) != 0 && errno != ENOENT)
+		else if (ecKind == ecTreeEntryDirectory && rmdir(szPath) != 0 && !Gone(errno))
 			++left.uDirectories;
 	}
 	r.uCount = 0;
@@ -147,9 +152,13 @@ inline void OnStop(int iSignal)
 }
 
 /* Installs the handler for every stop signal not ignored at start. While it
- * runs, the other stop signals wait, so one stop cleans up once. */
+ * runs, the other stop signals wait, so one stop cleans up once.
+ * A file-size limit (ulimit -f) would kill the tool by SIGXFSZ with its
+ * temporaries left; ignored, it makes the write fail with EFBIG instead,
+ * which the tool reports and takes back like a full disk. */
 inline void Install()
 {
+	signal(SIGXFSZ, SIG_IGN);
 	struct sigaction act;
 	std::memset(&act, 0, sizeof act);
 	act.sa_handler = OnStop;

@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace
@@ -511,8 +512,12 @@ int main(int argc, char **argv)
 		WriteDeviceClassHeader(records, header, szDev, szDeriv, szServer);
 		WriteDeviceClassSource(records, source, szDev, szDeriv, szServer);
 		WriteDeviceSimulationFiles(userSimulation, ports, records, szDev);
-		if (!(header.Flush() && source.Flush() && userSimulation.Flush() && ports.Flush()))
-			return Fail("cannot write in " + QuotedInFull(szDir) + ": " + std::strerror(errno));
+		const std::pair<TextSink *, const std::string *> written[] = {
+			{&header, &szHeaderPath}, {&source, &szSourcePath}, {&userSimulation, &szUserSimPath},
+			{&ports, &szPortsPath}};
+		for (const auto &[ptrSink, ptrPath] : written)
+			if (!ptrSink->Flush())
+				return Fail("cannot write " + QuotedInFull(*ptrPath) + ": " + std::strerror(ptrSink->Error()));
 	}
 	if (!outputs.Commit(szError))
 		return Fail(szError);

@@ -12,6 +12,7 @@
 
 #include "registerlist.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,17 +45,24 @@ public:
 	/* Writes what is buffered; false once any write has failed. */
 	bool Flush()
 	{
-		if (!szBuffer.empty() && fp && std::fwrite(szBuffer.data(), 1, szBuffer.size(), fp) != szBuffer.size())
+		if (!szBuffer.empty() && fp && std::fwrite(szBuffer.data(), 1, szBuffer.size(), fp) != szBuffer.size() &&
+			!bFailed)
+		{
 			bFailed = true;
+			iError = errno;
+		}
 		szBuffer.clear();
 		return !bFailed;
 	}
+	/* Once Flush has failed: the errno of the first failed write. */
+	int Error() const { return iError; }
 
 private:
 	static constexpr std::size_t CNSTTextSinkCHUNK = 65536;
 	std::FILE *fp;
 	std::string szBuffer;
 	bool bFailed = false;
+	int iError = 0;
 };
 
 /* class<dev>.h: macros, class declaration and callback prototypes. */

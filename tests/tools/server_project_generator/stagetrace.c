@@ -6,12 +6,16 @@
  *
  * With FILETRACE_FAIL_RENAME set, a rename onto exactly that path fails with
  * EIO and changes nothing: the one fault the checks before the renames
- * cannot see, put where a test wants it.
+ * cannot see, put where a test wants it. With FILETRACE_REPLACE_FOLDER set
+ * as well, that rename first finds the folder named there, with all it holds,
+ * replaced by a file (as another program might do meanwhile), and then fails
+ * as the system makes it fail.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,6 +47,25 @@ static int Made(int fd, const char *path)
 	return fd;
 }
 
+static int RemoveEntry(const char *path, const struct stat *st, int kind, struct FTW *ftw)
+{
+	(void)st;
+	(void)ftw;
+	return (int)syscall(SYS_unlinkat, AT_FDCWD, path, kind == FTW_DP ? AT_REMOVEDIR : 0);
+}
+
+/* The folder FILETRACE_REPLACE_FOLDER names, gone with all it held; an empty
+ * file in its place. */
+static void ReplaceFolder(void)
+{
+	const char *folder = getenv("FILETRACE_REPLACE_FOLDER");
+	if (folder == NULL || nftw(folder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
+		return;
+	int fd = (int)syscall(SYS_openat, AT_FDCWD, folder, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+	if (fd >= 0)
+		syscall(SYS_close, fd);
+}
+
 static int Fails(const char *to)
 {
 	const char *fail = getenv("FILETRACE_FAIL_RENAME");
@@ -68,7 +91,9 @@ int mkostemps(char *tmpl, int suffixlen, int flags) { return Made(NEXT(mkostemps
 
 int rename(const char *from, const char *to)
 {
-	if (Fails(to))
+	if (Fails(to) && getenv("FILETRACE_REPLACE_FOLDER") != NULL)
+		ReplaceFolder();
+	else if (Fails(to))
 	{
 		errno = EIO;
 		return -1;
@@ -81,7 +106,9 @@ int rename(const char *from, const char *to)
 
 int renameat(int fromdir, const char *from, int todir, const char *to)
 {
-	if (Fails(to))
+	if (Fails(to) && getenv("FILETRACE_REPLACE_FOLDER") != NULL)
+		ReplaceFolder();
+	else if (Fails(to))
 	{
 		errno = EIO;
 		return -1;

@@ -1,6 +1,7 @@
 // taskloom's run is all or nothing, tried with the real program on real
-// files: a disk that fills up partway, folders bound read-only, a rename that
-// fails, and real stop signals at several moments of a run of many devices.
+// files: a disk that fills up partway, one write or close that fails among
+// many, a file-size limit, folders bound read-only, a rename that fails, and
+// real stop signals at several moments of a run of many devices.
 // After every failed or stopped run the whole tree (names, kinds, modes,
 // bytes) is compared with its snapshot from before; a stop leaves either the
 // old tree or the complete new one. Files get the modes a plain create gives.
@@ -52,22 +53,10 @@ std::size_t PagesOfARun(const std::string &szList)
 	return uPages;
 }
 
-/* Free pages of the file system that holds szPath. */
-std::size_t FreePages(const fs::path &path)
-{
-	struct statvfs st;
-	EXPECT_EQ(statvfs(path.c_str(), &st), 0) << path;
-	return static_cast<std::size_t>(st.f_bavail) * st.f_frsize / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 /* A file that leaves uLeft pages of the root's file system free. */
 void FillUpTo(const ScratchRoot &tree, std::size_t uLeft)
 {
-	const std::size_t uPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-	const std::size_t uFree = FreePages(tree.root);
-	ASSERT_GT(uFree, uLeft);
-	WriteFile(tree.root / "filler", std::string((uFree - uLeft) * uPage, 'f'));
-	ASSERT_EQ(FreePages(tree.root), uLeft);
+	privatemounts::FillUpTo((tree.root / "filler").string(), uLeft);
 }
 
 /* Room for the first, small run and the filler. */
@@ -168,11 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
 					  ReadOnlyCase{"ServerClassFolder", CorvaleList(), "libraries/server", "libraries/server"}),
 	[](const ::testing::TestParamInfo<ReadOnlyCase> &i) { return std::string(i.param.name); });
 
+/* A folder of the tree with three files. */
+const std::string kProjectOfATest = "_builds/server/corvale/tests/acceptancetest/visualstudiowinnt";
+
 struct RenameFaultCase
 {
 	const char *name;
-	const char *target;				   /* below the root: its rename fails */
+	std::string target;				   /* below the root: its rename fails */
 	std::vector<std::string> changed; /* the files before it whose bytes the run changes */
+	std::string replacedFolder;		   /* below the root: found replaced by a file at that rename */
 };
 
 void PrintTo(const RenameFaultCase &c, std::ostream *os) { *os << c.name; }
@@ -184,7 +177,8 @@ class TaskloomRenameFault : public ::testing::TestWithParam<RenameFaultCase>
 // A rename that fails, the one fault the checks cannot see, stops the run
 // with a line that tells what is left: the files before it in the build
 // order are in place, it and the ones after it are as they were, and no
-// temporary stays.
+// temporary stays. Temporaries that went with a folder replaced meanwhile
+// are gone, not ones that could not be removed.
 TEST_P(TaskloomRenameFault, TellsWhatIsInPlace)
 {
 	const RenameFaultCase &c = GetParam();
@@ -195,23 +189,147 @@ TEST_P(TaskloomRenameFault, TellsWhatIsInPlace)
 	const auto it = std::find(files.begin(), files.end(), c.target);
 	ASSERT_NE(it, files.end());
 	const std::size_t uBefore = static_cast<std::size_t>(it - files.begin());
+	std::vector<std::string> env{"FILETRACE_FAIL_RENAME=" + tree.realRoot + "/" + c.target};
+	if (!c.replacedFolder.empty())
+		env.push_back("FILETRACE_REPLACE_FOLDER=" + tree.realRoot + "/" + c.replacedFolder);
 
-	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, true, nullptr,
-							 {"FILETRACE_FAIL_RENAME=" + tree.realRoot + "/" + c.target});
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, true, nullptr, env);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "taskloom: cannot put " + tree.realRoot + "/" + c.target +
-						 " in place: Input/output error; the " + std::to_string(uBefore) +
+	EXPECT_EQ(r.err, "taskloom: cannot put " + tree.realRoot + "/" + c.target + " in place: " +
+						 (c.replacedFolder.empty() ? "Input/output error" : "Not a directory") + "; the " +
+						 std::to_string(uBefore) +
 						 " files before it are in place, it and the " + std::to_string(files.size() - uBefore - 1) +
 						 " after it are as they were\n");
 	EXPECT_EQ(Changes(before, tree.SnapshotWithModes()), c.changed);
+	EXPECT_EQ(tree.Temporaries(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Cases, TaskloomRenameFault,
-	::testing::Values(RenameFaultCase{"FirstFile", "_builds/_/taskloom.log", {}},
+	::testing::Values(RenameFaultCase{"FirstFile", "_builds/_/taskloom.log", {}, ""},
 					  RenameFaultCase{"ServerClassHeader", "include/server/classcorvale.h",
-									  {"~ libraries/server/classcorvale.cpp"}}),
+									  {"~ libraries/server/classcorvale.cpp"}, ""},
+					  RenameFaultCase{"FolderReplacedByAFile", kProjectOfATest + "/corvale_acceptancetest.dsp",
+									  {"~ " + kProjectOfATest, "~ include/server/classcorvale.h",
+									   "~ libraries/server/classcorvale.cpp",
+									   "- " + kProjectOfATest + "/corvale_acceptancetest.dsp",
+									   "- " + kProjectOfATest + "/corvale_acceptancetest.mak",
+									   "- " + kProjectOfATest + "/placeholder.txt"},
+									  kProjectOfATest}),
 	[](const ::testing::TestParamInfo<RenameFaultCase> &i) { return std::string(i.param.name); });
+
+/* The files of the build order that a run writes bytes into (the others are
+ * made empty), as the completed tree holds them. */
+std::vector<std::string> FilesWithBytes(const ScratchRoot &tree)
+{
+	std::vector<std::string> v;
+	for (const std::string &f : Files(Manifest()))
+		if (fs::file_size(tree.root / f) > 0)
+			v.push_back(f);
+	return v;
+}
+
+struct WriteFaultCase
+{
+	const char *name;
+	const char *setting; /* WRITEFAULT_WRITE or WRITEFAULT_CLOSE */
+	long lNth;			 /* of the writes or closes of temporaries, from 1; 0 the last close */
+	const char *reason;
+};
+
+void PrintTo(const WriteFaultCase &c, std::ostream *os) { *os << c.name; }
+
+class TaskloomWriteFault : public ::testing::TestWithParam<WriteFaultCase>
+{
+};
+
+// One write that fails among hundreds that succeed (a disk full for a
+// moment), or a close that reports a write it could not complete (a network
+// file system, a quota): the run fails naming the file, and the tree is as it
+// was, the server class completed by hand included, with no temporary and no
+// new folder left.
+TEST_P(TaskloomWriteFault, LeavesTheTreeAsItWas)
+{
+	const WriteFaultCase &c = GetParam();
+	ScratchRoot tree;
+	ASSERT_NO_FATAL_FAILURE(CompleteCorvale(tree));
+	/* Each temporary takes its bytes in one write and is closed once. */
+	const bool bClose = std::string(c.setting) == "WRITEFAULT_CLOSE";
+	const std::vector<std::string> files = bClose ? Files(Manifest()) : FilesWithBytes(tree);
+	const long lNth = c.lNth > 0 ? c.lNth : static_cast<long>(files.size());
+	ASSERT_LE(static_cast<std::size_t>(lNth), files.size());
+	const std::string szFailing = files[static_cast<std::size_t>(lNth - 1)];
+	const TreeEntries before = tree.SnapshotWithModes();
+
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Corvale.inp"}, true, nullptr,
+							 {"WRITEFAULT_PATH=*/" + kTemporaryPrefix + "*",
+							  std::string(c.setting) + "=" + std::to_string(lNth)});
+	EXPECT_EQ(r.status, 1) << r.err;
+	EXPECT_EQ(r.out, "taskloom\n");
+	EXPECT_EQ(r.err, "taskloom: cannot write " + tree.realRoot + "/" + szFailing + ": " + c.reason + "\n");
+	ExpectAsBefore(before, tree);
+	EXPECT_EQ(tree.Temporaries(), std::vector<std::string>()) << "a temporary is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, TaskloomWriteFault,
+	::testing::Values(WriteFaultCase{"TheFirstWrite", "WRITEFAULT_WRITE", 1, "No space left on device"},
+					  WriteFaultCase{"AWriteAmongMany", "WRITEFAULT_WRITE", 60, "No space left on device"},
+					  WriteFaultCase{"ACloseAmongMany", "WRITEFAULT_CLOSE", 60, "Input/output error"},
+					  WriteFaultCase{"TheLastClose", "WRITEFAULT_CLOSE", 0, "Input/output error"}),
+	[](const ::testing::TestParamInfo<WriteFaultCase> &i) { return std::string(i.param.name); });
+
+/* As `ulimit -f 8` sets it. */
+constexpr long long kFileSizeLimit = 8 * 1024;
+
+struct FileSizeLimitCase
+{
+	const char *name;
+	bool bTreeThere; /* a complete tree of the same list from before, its server class completed */
+};
+
+void PrintTo(const FileSizeLimitCase &c, std::ostream *os) { *os << c.name; }
+
+class TaskloomFileSizeLimit : public ::testing::TestWithParam<FileSizeLimitCase>
+{
+};
+
+// A file-size limit is a write that fails like a full disk, not a kill that
+// leaves the temporaries behind: the run names the first file larger than
+// the limit, exits 1 and leaves the tree as it was. Without the limit the
+// same run completes, and the file it named is indeed larger.
+TEST_P(TaskloomFileSizeLimit, FailsLikeAFullDisk)
+{
+	const FileSizeLimitCase &c = GetParam();
+	ScratchRoot tree;
+	tree.WriteList("Trio.inp", "QuelixIIEngine\nEngine1\nEngine2\n");
+	if (c.bTreeThere)
+	{
+		ASSERT_EQ(tree.Run({"Trio.inp"}).status, 0);
+		for (const char *szClass : {"libraries/server/classtrio.cpp", "include/server/classtrio.h"})
+			WriteFile(tree.root / szClass, Completed(ReadFile(tree.root / szClass)));
+	}
+	const TreeEntries before = tree.SnapshotWithModes();
+
+	RunResult r = tree.RunIn(tree.WorkDir(), {"Trio.inp"}, false, nullptr, {}, kFileSizeLimit);
+	EXPECT_NE(r.status, -1) << "taskloom did not exit: the limit's SIGXFSZ, unless ignored, kills it";
+	ExpectOneLine(r, "cannot write " + tree.realRoot + "/", ": File too large");
+	ExpectAsBefore(before, tree);
+	EXPECT_EQ(tree.Temporaries(), std::vector<std::string>()) << "a temporary is left behind";
+
+	const std::string szStart = "taskloom: cannot write " + tree.realRoot + "/";
+	const std::string szEnd = ": File too large\n";
+	ASSERT_GT(r.err.size(), szStart.size() + szEnd.size());
+	const std::string szNamed = r.err.substr(szStart.size(), r.err.size() - szStart.size() - szEnd.size());
+	RunResult whole = tree.Run({"Trio.inp"});
+	ASSERT_EQ(whole.status, 0) << whole.err;
+	EXPECT_GT(fs::file_size(tree.root / szNamed), static_cast<std::uintmax_t>(kFileSizeLimit)) << szNamed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaskloomFileSizeLimit,
+						 ::testing::Values(FileSizeLimitCase{"OverATreeThatIsThere", true},
+										   FileSizeLimitCase{"InAnEmptyRoot", false}),
+						 [](const ::testing::TestParamInfo<FileSizeLimitCase> &i) { return std::string(i.param.name); });
 
 /* umask set for the scope, and put back. */
 class ScopedUmask

@@ -8,7 +8,8 @@
  * (or another directory below the root) with standard input from /dev/null
  * and captures its exit status, standard output and standard error (a run
  * that has not ended after kRunLimitSeconds is killed and fails the test); with
- * tracing on it preloads the file-trace libraries and returns, in order, every
+ * tracing on it preloads the file-trace libraries (and the write-fault
+ * library, which does nothing unless told) and returns, in order, every
  * directory made, file opened for writing, change of directory, temporary
  * made and rename, as "d <path>", "f <path>", "c <path>", "t <path>" and
  * "r <new path>\t<old path>", with paths relative to the root.
@@ -20,8 +21,7 @@
 #ifndef TESTS_TOOLS_SERVER_PROJECT_GENERATOR_TASKLOOMRUN_H
 #define TESTS_TOOLS_SERVER_PROJECT_GENERATOR_TASKLOOMRUN_H
 
-#include "tools/server_project_generator/privatemounts.h"
-
+#include <support/privatemounts.h>
 #include <support/programrun.h>
 #include <support/testfiles.h>
 
@@ -43,6 +43,7 @@ namespace taskloomtest
 {
 namespace fs = std::filesystem;
 
+using privatemounts::PrivateMounts;
 using testfiles::ReadFile;
 using testfiles::WriteFile;
 
@@ -154,14 +155,17 @@ public:
 	}
 
 	/* szStdout, when given, is the file standard output goes to (out stays
-	 * empty); extraEnv is added to a traced run's environment. */
+	 * empty); extraEnv is added to a traced run's environment (the write-fault
+	 * settings among them); llFileSizeLimit >= 0 is the largest file the run
+	 * may write, as `ulimit -f` sets it. */
 	RunResult RunIn(const fs::path &cwd, const std::vector<std::string> &args, bool bTrace = false,
-					const char *szStdout = nullptr, const std::vector<std::string> &extraEnv = {}) const
+					const char *szStdout = nullptr, const std::vector<std::string> &extraEnv = {},
+					long long llFileSizeLimit = -1) const
 	{
 		fs::path tracePath = base / "trace";
 		fs::remove(tracePath);
 		std::vector<std::string> env = programrun::TracedEnvironment(
-			std::string(FILETRACE_PATH) + ":" + STAGETRACE_PATH, tracePath.string());
+			std::string(FILETRACE_PATH) + ":" + STAGETRACE_PATH + ":" + WRITEFAULT_LIBRARY, tracePath.string());
 		env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 		if (ptrMounts)
 			return Traced(RunInMounts(cwd, args, bTrace ? &env : nullptr), bTrace);
@@ -170,6 +174,7 @@ public:
 		options.ptrEnv = bTrace ? &env : nullptr;
 		options.szStdoutFile = szStdout;
 		options.iLimitSeconds = kRunLimitSeconds;
+		options.llFileSizeLimit = llFileSizeLimit;
 		std::vector<std::string> argv{TASKLOOM_PATH};
 		argv.insert(argv.end(), args.begin(), args.end());
 		programrun::structRunResult run = programrun::Run(argv, cwd.string(), options);

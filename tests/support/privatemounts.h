@@ -1,6 +1,7 @@
 /*
  * privatemounts.h - mounts that only a test's own programs see: a small
- * tmpfs to fill up, a folder bound read-only.
+ * tmpfs to fill up, a folder bound read-only. The generators' tests share
+ * it to run them on a disk that fills up.
  *
  * A holder process is forked into a mount namespace of its own with every
  * mount private (as root; otherwise in a user namespace of its own as well,
@@ -10,8 +11,8 @@
  * (the object goes, or the test process dies and the holder's pipe closes)
  * the namespace goes with every mount in it: nothing stays mounted.
  */
-#ifndef TESTS_TOOLS_SERVER_PROJECT_GENERATOR_PRIVATEMOUNTS_H
-#define TESTS_TOOLS_SERVER_PROJECT_GENERATOR_PRIVATEMOUNTS_H
+#ifndef TESTS_SUPPORT_PRIVATEMOUNTS_H
+#define TESTS_SUPPORT_PRIVATEMOUNTS_H
 
 #include <support/programrun.h>
 #include <support/uninterrupted.h>
@@ -30,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace taskloomtest
+namespace privatemounts
 {
 
 class PrivateMounts
@@ -257,6 +258,34 @@ private:
 	std::string szWhy;
 };
 
-} // namespace taskloomtest
+/* Free pages of the file system that holds path (a tmpfs allots whole
+ * pages). */
+inline std::size_t FreePages(const std::string &szPath)
+{
+	struct statvfs st;
+	EXPECT_EQ(statvfs(szPath.c_str(), &st), 0) << szPath << ": " << std::strerror(errno);
+	return static_cast<std::size_t>(st.f_bavail) * st.f_frsize / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+/* The pages a file of uBytes takes there. */
+inline std::size_t PagesOf(std::size_t uBytes)
+{
+	const std::size_t uPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+	return (uBytes + uPage - 1) / uPage;
+}
+
+/* The file szFiller, made to leave exactly uLeft pages of its file system
+ * free. */
+inline void FillUpTo(const std::string &szFiller, std::size_t uLeft)
+{
+	const std::size_t uPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+	const std::string szDir = szFiller.substr(0, szFiller.find_last_of('/'));
+	const std::size_t uFree = FreePages(szDir);
+	ASSERT_GT(uFree, uLeft) << "the file system of " << szDir << " is too small";
+	testfiles::WriteFile(szFiller, std::string((uFree - uLeft) * uPage, 'f'));
+	ASSERT_EQ(FreePages(szDir), uLeft) << "the filler left another room than asked";
+}
+
+} // namespace privatemounts
 
 #endif
