@@ -18,7 +18,8 @@
  *                                  configuration port (default: this host,
  *                                  127.0.0.1 and the server's own address)
  *   TAVSERVER_PART_LIMIT           largest bitstream or module in bytes,
- *                                  1 or more, decimal or 0x hexadecimal
+ *                                  1 or more, decimal, 0x hexadecimal or
+ *                                  0 octal
  *                                  (default 67108864, 64 MiB)
  * A setting that is unset or empty takes its default. The server checks all
  * three when it starts (TAVServerDefaultAddress, before main spawns any
