@@ -29,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace privatemounts
@@ -184,6 +185,24 @@ public:
 				return 127;
 			},
 			iLimitSeconds);
+	}
+
+	/* The same with standard output and error captured through files in
+	 * szCaptureDir (outside any mount of the test's), which are then removed. */
+	programrun::structRunResult RunCaptured(const std::vector<std::string> &argv,
+											const std::vector<std::string> *ptrEnv, const std::string &szWorkDir,
+											const std::string &szCaptureDir, int iLimitSeconds) const
+	{
+		const std::string szOut = szCaptureDir + "/.stdout", szErr = szCaptureDir + "/.stderr";
+		programrun::structRunResult r;
+		r.iStatus = Run(argv, ptrEnv, szWorkDir, szOut, szErr, iLimitSeconds);
+		for (auto [szPath, ptrText] : {std::pair{&szOut, &r.szOut}, std::pair{&szErr, &r.szErr}})
+		{
+			if (access(szPath->c_str(), F_OK) == 0)
+				*ptrText = testfiles::ReadFile(*szPath);
+			unlink(szPath->c_str());
+		}
+		return r;
 	}
 
 private:

@@ -70,6 +70,8 @@ protected:
 	std::string Path(const std::string &szName) const { return tmp.Path(szName); }
 };
 
+/* Read in large pieces: files of many megabytes are read in tests too, and a
+ * character at a time is slow in a sanitized build. */
 inline std::string ReadFile(const std::string &szPath)
 {
 	std::ifstream in(szPath, std::ios::binary);
@@ -78,7 +80,11 @@ inline std::string ReadFile(const std::string &szPath)
 		ADD_FAILURE() << "cannot read " << szPath;
 		return std::string();
 	}
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	std::string szBytes;
+	std::vector<char> buffer(1 << 16);
+	while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+		szBytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+	return szBytes;
 }
 
 inline std::vector<unsigned char> ReadBytes(const std::string &szPath)

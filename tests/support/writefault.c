@@ -51,43 +51,29 @@ static int Matches(int fd)
 	return fnmatch(szPattern, szPath, 0) == 0;
 }
 
-/* Whether this write is the one that fails; counts it. */
+/* Whether this write is the one that fails (errno is then set); counts it. */
 static int WriteFails(int fd)
 {
 	const long lChosen = Chosen("WRITEFAULT_WRITE");
-	if (lChosen <= 0 || !Matches(fd))
+	if (lChosen <= 0 || !Matches(fd) || ++lWrites != lChosen)
 		return 0;
-	return ++lWrites == lChosen;
+	errno = ENOSPC;
+	return 1;
 }
 
 ssize_t write(int fd, const void *ptrData, size_t uCount)
 {
-	if (WriteFails(fd))
-	{
-		errno = ENOSPC;
-		return -1;
-	}
-	return NEXT(write)(fd, ptrData, uCount);
+	return WriteFails(fd) ? -1 : NEXT(write)(fd, ptrData, uCount);
 }
 
 ssize_t pwrite(int fd, const void *ptrData, size_t uCount, off_t lOffset)
 {
-	if (WriteFails(fd))
-	{
-		errno = ENOSPC;
-		return -1;
-	}
-	return NEXT(pwrite)(fd, ptrData, uCount, lOffset);
+	return WriteFails(fd) ? -1 : NEXT(pwrite)(fd, ptrData, uCount, lOffset);
 }
 
 ssize_t pwrite64(int fd, const void *ptrData, size_t uCount, off64_t lOffset)
 {
-	if (WriteFails(fd))
-	{
-		errno = ENOSPC;
-		return -1;
-	}
-	return NEXT(pwrite64)(fd, ptrData, uCount, lOffset);
+	return WriteFails(fd) ? -1 : NEXT(pwrite64)(fd, ptrData, uCount, lOffset);
 }
 
 int close(int fd)

@@ -56,37 +56,6 @@ const std::string &LargeList()
 	return list;
 }
 
-/* A whole file at once: the large outputs take MiBs, too many for a read
- * byte by byte in a sanitized build. */
-std::string WholeFile(const fs::path &path)
-{
-	std::string s;
-	std::FILE *fp = std::fopen(path.c_str(), "rb");
-	if (!fp)
-	{
-		ADD_FAILURE() << "cannot read " << path;
-		return s;
-	}
-	char buffer[65536];
-	for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, fp)) > 0;)
-		s.append(buffer, n);
-	EXPECT_FALSE(std::ferror(fp)) << "cannot read " << path;
-	std::fclose(fp);
-	return s;
-}
-
-/* The entries of dir, as ScratchTree::Snapshot shows them, read at once. */
-std::map<std::string, std::string> Contents(const fs::path &dir)
-{
-	std::map<std::string, std::string> m;
-	for (auto &e : fs::directory_iterator(dir))
-	{
-		const std::string kind = KindOf(e.path());
-		m[e.path().filename().string()] = kind == "file" ? "file: " + WholeFile(e.path()) : kind;
-	}
-	return m;
-}
-
 /* What the large list gives on a disk with room, over an edited
  * user-simulation file: what a failed run must not leave, and what the same
  * run leaves once there is room. Empty when that run failed. */
@@ -102,7 +71,7 @@ const Outputs &LargeClass()
 		EXPECT_EQ(r.status, 0) << r.err;
 		if (r.status == 0)
 			for (const char *name : kOutputs)
-				m[name] = WholeFile(dir / name);
+				m[name] = ReadFile(dir / name);
 		return m;
 	}();
 	return files;
@@ -154,14 +123,13 @@ public:
 
 	RunResult Run() const
 	{
-		const std::string szOut = (realRoot / ".stdout").string(), szErr = (realRoot / ".stderr").string();
+		const programrun::structRunResult run = mounts.RunCaptured(
+			{CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"}, nullptr, WorkDir().string(), realRoot.string(),
+			kRunLimitSeconds);
 		RunResult r;
-		r.status = mounts.Run({CLASSWRIGHT_PATH, "labrig", "Probe.txt", "classDevice"}, nullptr, WorkDir().string(),
-							  szOut, szErr, kRunLimitSeconds);
-		r.out = fs::exists(szOut) ? ReadFile(szOut) : std::string();
-		r.err = fs::exists(szErr) ? ReadFile(szErr) : std::string();
-		fs::remove(szOut);
-		fs::remove(szErr);
+		r.status = run.iStatus;
+		r.out = run.szOut;
+		r.err = run.szErr;
 		return r;
 	}
 };
@@ -251,7 +219,7 @@ TEST_P(ClasswrightFullDisk, LeavesTheClassAsItWas)
 	std::map<std::string, std::string> expected{{"classprobeusersim.cpp", "file: " + szEdited}};
 	for (const auto &[name, bytes] : large)
 		expected[name] = "file: " + bytes;
-	EXPECT_EQ(ScratchTree::Differences(expected, Contents(device)), "")
+	EXPECT_EQ(ScratchTree::Differences(expected, ScratchTree::Snapshot(device)), "")
 		<< "with room again the run does not write the large class";
 }
 

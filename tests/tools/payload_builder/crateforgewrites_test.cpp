@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -64,18 +63,6 @@ const Blobs &TheBlobs()
 	return blobs;
 }
 
-/* A whole file read at once: a payload is megabytes, and reading it a
- * character at a time would be most of what these tests cost. */
-std::string Contents(const std::string &szPath)
-{
-	std::ifstream in(szPath, std::ios::binary | std::ios::ate);
-	std::string szBytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
-	in.seekg(0);
-	if (!in.read(szBytes.data(), static_cast<std::streamsize>(szBytes.size())))
-		ADD_FAILURE() << "cannot read " << szPath;
-	return szBytes;
-}
-
 /* A folder's files by name, with their bytes. */
 using Folder = std::map<std::string, std::string>;
 
@@ -84,7 +71,7 @@ Folder Snapshot(const std::string &szDir)
 	Folder files;
 	for (const auto &e : fs::directory_iterator(szDir))
 		files[e.path().filename().string()] =
-			e.is_regular_file() ? Contents(e.path().string()) : std::string("<not a regular file>");
+			e.is_regular_file() ? ReadText(e.path().string()) : std::string("<not a regular file>");
 	return files;
 }
 
@@ -148,21 +135,6 @@ void PrepareFolder(const std::string &szSeen, const std::function<programrun::st
 	WriteFile(szSeen + "/module.out", TheBlobs().szNewModule);
 }
 
-/* A run in the namespace of the mounts, in szWork as crateforge sees it;
- * output and error captured in szCapture, outside the tmpfs. */
-programrun::structRunResult RunInMounts(const privatemounts::PrivateMounts &mounts, const std::string &szWork,
-										const std::string &szCapture)
-{
-	const std::string szOut = szCapture + "/.stdout", szErr = szCapture + "/.stderr";
-	programrun::structRunResult r;
-	r.iStatus = mounts.Run(Argv(), nullptr, szWork, szOut, szErr, kRunLimitSeconds);
-	r.szOut = fs::exists(szOut) ? testfiles::ReadFile(szOut) : std::string();
-	r.szErr = fs::exists(szErr) ? testfiles::ReadFile(szErr) : std::string();
-	fs::remove(szOut);
-	fs::remove(szErr);
-	return r;
-}
-
 /* Room for the old payload, both sets of inputs and the new payload. */
 constexpr std::size_t kTmpfsBytes = 8u << 20;
 
@@ -197,7 +169,8 @@ TEST_P(CrateforgeFullDisk, LeavesThePayloadAsItWas)
 	ASSERT_TRUE(fs::create_directory(szWork));
 	ASSERT_EQ(mounts.MountTmpfs(szWork, kTmpfsBytes), "");
 	const std::string szSeen = mounts.View(szWork);
-	const auto fnRun = [&] { return RunInMounts(mounts, szWork, szBase); };
+	/* Output and error are captured outside the tmpfs. */
+	const auto fnRun = [&] { return mounts.RunCaptured(Argv(), nullptr, szWork, szBase, kRunLimitSeconds); };
 	ASSERT_NO_FATAL_FAILURE(PrepareFolder(szSeen, fnRun));
 	const std::size_t uNeed = privatemounts::PagesOf(TheBlobs().szNewPayload.size());
 	const std::size_t uLeft = static_cast<std::size_t>(static_cast<double>(uNeed) * c.dShare) - c.uLess;
@@ -211,7 +184,7 @@ TEST_P(CrateforgeFullDisk, LeavesThePayloadAsItWas)
 	fs::remove(szSeen + "/filler");
 	const programrun::structRunResult again = fnRun();
 	EXPECT_EQ(again.iStatus, 0) << "with room again: " << again.szErr;
-	EXPECT_TRUE(Contents(szSeen + "/payload.bin") == TheBlobs().szNewPayload)
+	EXPECT_TRUE(ReadText(szSeen + "/payload.bin") == TheBlobs().szNewPayload)
 		<< "with room again the payload is not the one of the new inputs";
 	EXPECT_EQ(Temporaries(szSeen), std::vector<std::string>());
 }

@@ -55,21 +55,27 @@ static int RemoveEntry(const char *path, const struct stat *st, int kind, struct
 }
 
 /* The folder FILETRACE_REPLACE_FOLDER names, gone with all it held; an empty
- * file in its place. */
-static void ReplaceFolder(void)
+ * file in its place. False when no folder is named. */
+static int ReplaceFolder(void)
 {
 	const char *folder = getenv("FILETRACE_REPLACE_FOLDER");
-	if (folder == NULL || nftw(folder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
-		return;
-	int fd = (int)syscall(SYS_openat, AT_FDCWD, folder, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-	if (fd >= 0)
-		syscall(SYS_close, fd);
+	if (folder == NULL)
+		return 0;
+	if (nftw(folder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
+	{
+		int fd = (int)syscall(SYS_openat, AT_FDCWD, folder, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		if (fd >= 0)
+			syscall(SYS_close, fd);
+	}
+	return 1;
 }
 
+/* Whether the rename onto `to` is refused with EIO: the chosen one, unless
+ * it is left to fail by itself on a folder replaced first. */
 static int Fails(const char *to)
 {
 	const char *fail = getenv("FILETRACE_FAIL_RENAME");
-	return fail != NULL && to != NULL && strcmp(fail, to) == 0;
+	return fail != NULL && to != NULL && strcmp(fail, to) == 0 && !ReplaceFolder();
 }
 
 static void Renamed(const char *to, const char *from)
@@ -91,9 +97,7 @@ int mkostemps(char *tmpl, int suffixlen, int flags) { return Made(NEXT(mkostemps
 
 int rename(const char *from, const char *to)
 {
-	if (Fails(to) && getenv("FILETRACE_REPLACE_FOLDER") != NULL)
-		ReplaceFolder();
-	else if (Fails(to))
+	if (Fails(to))
 	{
 		errno = EIO;
 		return -1;
@@ -106,9 +110,7 @@ int rename(const char *from, const char *to)
 
 int renameat(int fromdir, const char *from, int todir, const char *to)
 {
-	if (Fails(to) && getenv("FILETRACE_REPLACE_FOLDER") != NULL)
-		ReplaceFolder();
-	else if (Fails(to))
+	if (Fails(to))
 	{
 		errno = EIO;
 		return -1;

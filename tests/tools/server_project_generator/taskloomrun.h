@@ -245,15 +245,14 @@ private:
 		std::string szCwd = cwd.string();
 		if (szCwd.rfind(root.string(), 0) == 0)
 			szCwd = realRoot + szCwd.substr(root.string().size());
-		const std::string szOut = (base / ".stdout").string(), szErr = (base / ".stderr").string();
 		std::vector<std::string> argv{TASKLOOM_PATH};
 		argv.insert(argv.end(), args.begin(), args.end());
+		const programrun::structRunResult run =
+			ptrMounts->RunCaptured(argv, ptrEnv, szCwd, base.string(), kRunLimitSeconds);
 		RunResult r;
-		r.status = ptrMounts->Run(argv, ptrEnv, szCwd, szOut, szErr, kRunLimitSeconds);
-		r.out = fs::exists(szOut) ? ReadFile(szOut) : std::string();
-		r.err = fs::exists(szErr) ? ReadFile(szErr) : std::string();
-		fs::remove(szOut);
-		fs::remove(szErr);
+		r.status = run.iStatus;
+		r.out = run.szOut;
+		r.err = run.szErr;
 		return r;
 	}
 
